@@ -1,0 +1,24 @@
+# Installs the Debian or Ubuntu packages named as arguments that are not
+# installed yet, through sudo when not root. Sourced by the other scripts.
+install_missing_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
+        grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+    --no-install-recommends "${missing[@]}"
+}
+
+# What building and running the viewer needs; Mesa gives SDL its accelerated
+# renderer, on a display or headless.
+VIEWER_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libegl-mesa0
+  libgl1-mesa-dri)

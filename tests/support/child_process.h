@@ -1,0 +1,42 @@
+#ifndef JULIA_TESTS_SUPPORT_CHILD_PROCESS_H_
+#define JULIA_TESTS_SUPPORT_CHILD_PROCESS_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// How a child process ended and what it wrote on standard output.
+struct ChildResult {
+  bool exited = false;  // ended by exit or return from main, not by a signal
+  int status = -1;      // the exit status when `exited`
+  std::string out;      // everything written to standard output
+};
+
+// Runs `body` in a forked child whose standard output is captured. A body
+// that returns makes the child exit with status 99, which no program path
+// uses, so a test can tell "returned" from "exited".
+ChildResult RunInChild(const std::function<void()>& body);
+
+// Runs `program` with `args` (argv[1] onward) and with `env` added to this
+// process's environment ("NAME=value"; "NAME=" with nothing after it removes
+// NAME). Waits for it to end.
+ChildResult RunProgram(const std::string& program,
+                       const std::vector<std::string>& args,
+                       const std::vector<std::string>& env);
+
+// The same, without waiting: returns the child's pid, and the read end of
+// its standard output in *out_fd.
+int StartProgram(const std::string& program,
+                 const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, int* out_fd);
+
+// Reads out_fd to its end and waits for pid.
+ChildResult FinishProgram(int pid, int out_fd);
+
+// The whole contents of a file, or "" if it cannot be read.
+std::string ReadFile(const std::string& path);
+
+// A fresh empty directory under $TMPDIR (or /tmp) for one test's files.
+std::string MakeTempDir();
+
+#endif  // JULIA_TESTS_SUPPORT_CHILD_PROCESS_H_
