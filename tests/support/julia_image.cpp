@@ -1,0 +1,48 @@
+#include "support/julia_image.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/screen.h"
+#include "viewer/julia_pass.h"
+#include "viewer/palette.h"
+#include "viewer/refinement.h"
+
+void GiveScreenBuffer(unsigned char fill) {
+  screen.width = kJuliaWidth;
+  screen.height = kJuliaHeight;
+  screen.pixels = new CColor[kJuliaWidth * kJuliaHeight];
+  std::memset(static_cast<void*>(screen.pixels), fill, sizeof(CColor) * kJuliaWidth * kJuliaHeight);
+}
+
+void TakeScreenBuffer() {
+  delete[] screen.pixels;
+  screen.pixels = nullptr;
+}
+
+std::vector<CColor> ComputeFinishedImage() {
+  CColor palette[kPaletteSize];
+  BuildPalette(palette);
+  GiveScreenBuffer(0);
+  for (int pass = 0; pass < kPassCount; ++pass) {
+    const int cell = BayerCellOfPass(pass);
+    RenderJuliaPass(cell % kPassStride, cell / kPassStride, palette);
+  }
+  std::vector<CColor> image(screen.pixels,
+                            screen.pixels + kJuliaWidth * kJuliaHeight);
+  TakeScreenBuffer();
+  return image;
+}
+
+std::string Fnv1aHex(const void* data, size_t size) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = 0; i < size; ++i) {
+    hash ^= bytes[i];
+    hash *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx",
+                static_cast<unsigned long long>(hash));
+  return hex;
+}
