@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything and runs every test.
+# Installs what the tests need, builds everything and runs every test, then
+# the checked builds and source checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
 install_missing_packages "${VIEWER_PACKAGES[@]}" libgtest-dev \
-  libbenchmark-dev xvfb xauth libx11-dev
+  libbenchmark-dev xvfb xauth libx11-dev libxtst-dev clang clang-tidy \
+  clang-format libclang-rt-14-dev llvm valgrind
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
+if [ -f scripts/checks.sh ]; then
+  bash scripts/checks.sh
+fi
