@@ -52,28 +52,9 @@ void ApplyEnv(const std::vector<std::string>& env) {
   }
 }
 
-}  // namespace
-
-ChildResult RunInChild(const std::function<void()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return ChildResult();
-  std::fflush(stdout);
-  const int pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[1]);
-    body();
-    std::fflush(stdout);
-    _exit(99);
-  }
-  close(fds[1]);
-  return Wait(pid, fds[0]);
-}
-
-int StartProgram(const std::string& program,
-                 const std::vector<std::string>& args,
-                 const std::vector<std::string>& env, int* out_fd) {
+// Forks with the child's standard output going into a pipe. Returns the pid
+// (0 in the child, -1 on failure) and, in the parent, the read end in *out_fd.
+int ForkCapturingStdout(int* out_fd) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   std::fflush(stdout);
@@ -82,6 +63,36 @@ int StartProgram(const std::string& program,
     close(fds[0]);
     dup2(fds[1], STDOUT_FILENO);
     close(fds[1]);
+    return 0;
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return -1;
+  }
+  *out_fd = fds[0];
+  return pid;
+}
+
+}  // namespace
+
+ChildResult RunInChild(const std::function<void()>& body) {
+  int out_fd = -1;
+  const int pid = ForkCapturingStdout(&out_fd);
+  if (pid < 0) return ChildResult();
+  if (pid == 0) {
+    body();
+    std::fflush(stdout);
+    _exit(99);
+  }
+  return Wait(pid, out_fd);
+}
+
+int StartProgram(const std::string& program,
+                 const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, int* out_fd) {
+  const int pid = ForkCapturingStdout(out_fd);
+  if (pid == 0) {
     ApplyEnv(env);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -93,8 +104,6 @@ int StartProgram(const std::string& program,
     std::perror("execv");
     _exit(127);
   }
-  close(fds[1]);
-  *out_fd = fds[0];
   return pid;
 }
 
