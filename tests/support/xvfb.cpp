@@ -1,0 +1,238 @@
+#include "support/xvfb.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+int last_x_error = 0;
+
+void ClearXError() { last_x_error = 0; }
+
+namespace {
+
+constexpr auto kStartPatience = std::chrono::seconds(60);
+constexpr auto kStopPatience = std::chrono::seconds(10);
+
+int RecordXError(Display* /*display*/, XErrorEvent* event) {
+  last_x_error = event->error_code;
+  return 0;
+}
+
+// Waits for pid to end, at most `patience`; then kills it. Reaps it either
+// way.
+void Reap(int pid, std::chrono::seconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const int done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return;
+    usleep(1000);
+  }
+  kill(pid, SIGKILL);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// A property's bytes when it holds 8-bit data of `type` (AnyPropertyType for
+// any), "" otherwise.
+std::string ByteProperty(Display* display, Window window, Atom property,
+                         Atom type) {
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(
+      display, window, property, 0, 1024, False, type, &actual_type, &format,
+      &count, &left, &data);
+  std::string text;
+  if (status == Success && data != nullptr && format == 8) {
+    text.assign(reinterpret_cast<const char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  return text;
+}
+
+void CollectNamed(Display* display, Window window, const std::string& name,
+                  std::vector<Window>* found) {
+  if (WmName(display, window) == name || NetWmName(display, window) == name) {
+    found->push_back(window);
+  }
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  // A window that is destroyed meanwhile simply has no children.
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+    return;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    CollectNamed(display, children[i], name, found);
+  }
+  if (children != nullptr) XFree(children);
+}
+
+// The 8-bit value of the channel that `mask` selects in `pixel`.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  int bits = 0;
+  while (((mask >> (shift + bits)) & 1) != 0) ++bits;
+  const unsigned long value = (pixel & mask) >> shift;
+  const unsigned long top = (1ul << bits) - 1;
+  return static_cast<uint32_t>(bits == 8 ? value : value * 255 / top);
+}
+
+}  // namespace
+
+bool XvfbServer::Start() {
+  Stop();
+  error_.clear();
+  int fds[2];
+  if (pipe(fds) != 0) {
+    error_ = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  const pid_t parent = getpid();
+  const int pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    // The server ends with the test program, even one that crashed, so it
+    // never holds a test runner's output open.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+           "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    error_ = std::string("fork: ") + std::strerror(errno);
+    return false;
+  }
+  pid_ = pid;
+
+  // Xvfb writes the display number and a newline once it accepts clients.
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + kStartPatience;
+  while (number.find('\n') == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd ready = {fds[0], POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char chunk[32];
+    const ssize_t n = read(fds[0], chunk, sizeof chunk);
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+    if (n > 0) number.append(chunk, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    error_ = "Xvfb did not report a display (is it installed?)";
+    Stop();
+    return false;
+  }
+  display_name_ = ":" + number.substr(0, number.find('\n'));
+
+  XSetErrorHandler(RecordXError);
+  display_ = XOpenDisplay(display_name_.c_str());
+  if (display_ == nullptr) {
+    error_ = "cannot open display " + display_name_;
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+void XvfbServer::Stop() {
+  if (display_ != nullptr) {
+    XCloseDisplay(display_);
+    display_ = nullptr;
+  }
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    Reap(pid_, kStopPatience);
+    pid_ = -1;
+  }
+}
+
+std::string WmName(Display* display, Window window) {
+  return ByteProperty(display, window, XA_WM_NAME, AnyPropertyType);
+}
+
+std::string NetWmName(Display* display, Window window) {
+  return ByteProperty(display, window,
+                      XInternAtom(display, "_NET_WM_NAME", False),
+                      XInternAtom(display, "UTF8_STRING", False));
+}
+
+std::vector<Window> FindWindowsNamed(Display* display,
+                                     const std::string& name) {
+  std::vector<Window> found;
+  CollectNamed(display, DefaultRootWindow(display), name, &found);
+  return found;
+}
+
+std::vector<uint32_t> CaptureWindowRgb(Display* display, Window window,
+                                       int* width, int* height) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+      attributes.map_state != IsViewable) {
+    return {};
+  }
+  XImage* image = XGetImage(display, window, 0, 0,
+                            static_cast<unsigned int>(attributes.width),
+                            static_cast<unsigned int>(attributes.height),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<uint32_t> rgb;
+  rgb.reserve(static_cast<size_t>(attributes.width) *
+              static_cast<size_t>(attributes.height));
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      rgb.push_back(Channel(pixel, image->red_mask) << 16 |
+                    Channel(pixel, image->green_mask) << 8 |
+                    Channel(pixel, image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  *width = attributes.width;
+  *height = attributes.height;
+  return rgb;
+}
+
+void SendDeleteWindow(Display* display, Window window) {
+  XEvent event;
+  std::memset(&event, 0, sizeof event);
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] =
+      static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
+bool TakesDeleteWindow(Display* display, Window window) {
+  const Atom wanted = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  Atom* protocols = nullptr;
+  int count = 0;
+  bool found = false;
+  if (XGetWMProtocols(display, window, &protocols, &count) != 0) {
+    for (int i = 0; i < count; ++i) found = found || protocols[i] == wanted;
+    XFree(protocols);
+  }
+  return found;
+}

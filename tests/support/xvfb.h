@@ -1,0 +1,70 @@
+#ifndef JULIA_TESTS_SUPPORT_XVFB_H_
+#define JULIA_TESTS_SUPPORT_XVFB_H_
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A private X server: Xvfb with one 1024 x 768 x 24 screen, on a display
+// number it picks itself (-displayfd), so test programs running side by side
+// never share or fight over a server. Holds one Xlib connection for the
+// test's own requests. Xlib errors on that connection (a window that vanished
+// while being looked at, say) are recorded in last_x_error instead of ending
+// the process.
+class XvfbServer {
+ public:
+  XvfbServer() = default;
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+  ~XvfbServer() { Stop(); }
+
+  // Starts the server, waits (at most 60 s) until it is ready and connects.
+  // On failure returns false with the reason in error().
+  bool Start();
+
+  // Closes the connection and ends the server. Safe to call again.
+  void Stop();
+
+  bool running() const { return display_ != nullptr; }
+  // ":N", for the DISPLAY of the programs under test.
+  const std::string& display_name() const { return display_name_; }
+  Display* display() const { return display_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  int pid_ = -1;
+  std::string display_name_;
+  Display* display_ = nullptr;
+  std::string error_;
+};
+
+// The error code of the most recent Xlib error on any connection, 0 if none;
+// ClearXError resets it.
+extern int last_x_error;
+void ClearXError();
+
+// WM_NAME and _NET_WM_NAME of a window, "" where the property is missing.
+std::string WmName(Display* display, Window window);
+std::string NetWmName(Display* display, Window window);
+
+// Every window in the tree under the root whose WM_NAME or _NET_WM_NAME is
+// `name`.
+std::vector<Window> FindWindowsNamed(Display* display, const std::string& name);
+
+// A window's contents, read back from the screen with XGetImage, as 0xRRGGBB
+// words, top row first. Empty if the window cannot be read (not viewable,
+// gone).
+std::vector<uint32_t> CaptureWindowRgb(Display* display, Window window,
+                                       int* width, int* height);
+
+// What a window manager sends when the user closes a window: a ClientMessage
+// WM_PROTOCOLS with WM_DELETE_WINDOW. Waits until the server has it.
+void SendDeleteWindow(Display* display, Window window);
+
+// True if the window lists WM_DELETE_WINDOW in its WM_PROTOCOLS, i.e. asks
+// to be told of a close instead of being killed.
+bool TakesDeleteWindow(Display* display, Window window);
+
+#endif  // JULIA_TESTS_SUPPORT_XVFB_H_
