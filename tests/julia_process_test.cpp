@@ -23,10 +23,7 @@ constexpr int kPasses = 64;
 class JuliaProcessTest : public testing::Test {
  protected:
   void SetUp() override { dir_ = MakeTempDir(); }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(system(command.c_str()), 0);
-  }
+  void TearDown() override { RemoveTempDir(dir_); }
 
   std::string Path(const char* name) const { return dir_ + "/" + name; }
 

@@ -5,7 +5,6 @@
 #include "display/screen.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <new>
@@ -40,8 +39,7 @@ class ScreenTest : public testing::Test {
   }
   void TearDown() override {
     unsetenv("JULIA_SPY_LOG");
-    unlink(log_path_.c_str());
-    rmdir(dir_.c_str());
+    RemoveTempDir(dir_);
   }
 
   std::vector<std::string> Log() const { return ReadSpyLog(log_path_); }

@@ -207,8 +207,7 @@ class X11WindowTest : public testing::Test {
       kill(pid_, SIGKILL);
       FinishProgram(pid_, out_fd_);
     }
-    const std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(system(command.c_str()), 0);
+    RemoveTempDir(dir_);
   }
 
   Display* display() const { return server_->display(); }
