@@ -166,7 +166,8 @@ void CheckOnce() {
 
   std::int64_t program_steps = 0;
   for (int y = 0; y < kJuliaHeight; ++y) {
-    for (int x = 0; x < kJuliaWidth; ++x) program_steps += JuliaEscapeSteps(x, y);
+    for (int x = 0; x < kJuliaWidth; ++x)
+      program_steps += JuliaEscapeSteps(x, y);
   }
   if (program_steps != kImageSteps) {
     Fail("escape steps of the program's image", program_steps, kImageSteps);
@@ -191,10 +192,9 @@ void CheckOnce() {
 // Iterations times kImageSteps over the elapsed time, inverted: seconds per
 // step, which the console prints with an SI prefix, as in "4.1ns".
 benchmark::Counter NsPerStep() {
-  return benchmark::Counter(
-      static_cast<double>(kImageSteps),
-      benchmark::Counter::kIsIterationInvariantRate |
-          benchmark::Counter::kInvert);
+  return benchmark::Counter(static_cast<double>(kImageSteps),
+                            benchmark::Counter::kIsIterationInvariantRate |
+                                benchmark::Counter::kInvert);
 }
 
 void BM_AllPasses(benchmark::State& state) {
@@ -239,7 +239,8 @@ BENCHMARK(BM_BuildPalette)->Unit(benchmark::kMicrosecond);
 void BM_ScreenUpdate(benchmark::State& state) {
   EnsureSdlScreen();
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(screen.renderer, &info) == 0) state.SetLabel(info.name);
+  if (SDL_GetRendererInfo(screen.renderer, &info) == 0)
+    state.SetLabel(info.name);
   for (auto _ : state) screen.Update();
 }
 BENCHMARK(BM_ScreenUpdate)->Unit(benchmark::kMicrosecond);

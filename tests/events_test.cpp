@@ -36,9 +36,9 @@ TEST_F(EventsTest, EachPollTakesOneEventAndOnlyQuitSetsTheFlag) {
   }
   pump.Poll();
   EXPECT_TRUE(pump.QuitRequested());
-  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT,
-                           SDL_LASTEVENT),
-            0)
+  EXPECT_EQ(
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT),
+      0)
       << "four polls took exactly the four events";
 }
 

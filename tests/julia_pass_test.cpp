@@ -18,7 +18,7 @@ struct KnownPixel {
 
 TEST(JuliaPassTest, KnownEscapeTimes) {
   const KnownPixel pixels[] = {
-      {0, 0, 1},     {100, 100, 2},   {160, 120, 4},   {320, 240, 17},
+      {0, 0, 1},      {100, 100, 2},   {160, 120, 4},   {320, 240, 17},
       {500, 300, 18}, {241, 208, 159}, {399, 272, 159},
   };
   for (const KnownPixel& p : pixels) {
@@ -95,8 +95,8 @@ TEST(JuliaPassTest, OnePassWritesExactlyItsLattice) {
       for (int x = 0; x < kJuliaWidth; ++x) {
         const bool on_lattice = x % 8 == start && y % 8 == start;
         ASSERT_EQ(written[x + y * kJuliaWidth], on_lattice)
-            << "pass (" << start << ", " << start << ") at (" << x << ", "
-            << y << ")";
+            << "pass (" << start << ", " << start << ") at (" << x << ", " << y
+            << ")";
         count += on_lattice;
       }
     }

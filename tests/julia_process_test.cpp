@@ -80,13 +80,12 @@ TEST_F(JuliaProcessTest, QuitWhileIdleReleasesEverythingInOrderAndExitsZero) {
   }
   // Idle: poll, then sleep; the flag is tested before each poll.
   const std::vector<std::string> idle_and_close = {
-      "SDL_PollEvent -> none",     "SDL_Delay 50",
-      "SDL_PollEvent -> 0x100",    "SDL_Delay 50",
+      "SDL_PollEvent -> none",      "SDL_Delay 50",
+      "SDL_PollEvent -> 0x100",     "SDL_Delay 50",
       "SDL_DestroyTexture texture", "SDL_DestroyRenderer renderer",
-      "SDL_DestroyWindow window",  "SDL_Quit",
+      "SDL_DestroyWindow window",   "SDL_Quit",
   };
-  expected.insert(expected.end(), idle_and_close.begin(),
-                  idle_and_close.end());
+  expected.insert(expected.end(), idle_and_close.begin(), idle_and_close.end());
   const std::vector<std::string> log = Log();
   // The window's own start-up events may be taken by the first polls.
   std::vector<std::string> normalised = log;
@@ -194,7 +193,11 @@ TEST_F(JuliaProcessTest, ArgumentsChangeNothing) {
   const std::vector<std::string> plain_log = Log();
   unlink(Path("spy.log").c_str());
   const std::vector<std::string> args = {
-      "--help", "-v", "--width=10", "", std::string(10000, 'x'),
+      "--help",
+      "-v",
+      "--width=10",
+      "",
+      std::string(10000, 'x'),
       "\xff\xfe not UTF-8",
   };
   const ChildResult with_args = Run({"JULIA_SPY_QUIT_AT_POLL=66"}, args);

@@ -24,7 +24,12 @@ bool fail_nothrow_array_new = false;
 // test make that allocation fail on purpose.
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   if (fail_nothrow_array_new) return nullptr;
-  return std::malloc(size != 0 ? size : 1);
+  // The same allocator as the ordinary new[], so delete[] matches it.
+  try {
+    return ::operator new[](size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 namespace {
@@ -186,8 +191,8 @@ TEST_F(ScreenTest, PixelsAreAddressedRowByRow) {
   struct {
     int x, y, index;
   } const cases[] = {
-      {0, 0, 0}, {1, 0, 1}, {639, 0, 639}, {0, 1, 640}, {639, 479, 307199},
-      {320, 240, 153920},
+      {0, 0, 0},   {1, 0, 1},          {639, 0, 639},
+      {0, 1, 640}, {639, 479, 307199}, {320, 240, 153920},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(screen.PixelIndex(c.x, c.y), c.index);

@@ -47,8 +47,7 @@ const FailureCase kFailures[] = {
        sdl.CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
      },
      "Error in CSDL::CreateRenderer : Couldn't find matching render driver\n"},
-    {"SetRenderDrawColor",
-     [] { sdl.SetRenderDrawColor(nullptr, 1, 2, 3, 4); },
+    {"SetRenderDrawColor", [] { sdl.SetRenderDrawColor(nullptr, 1, 2, 3, 4); },
      "Error in CSDL::SetRenderDrawColor : Parameter 'renderer' is invalid\n"},
     {"RenderClear", [] { sdl.RenderClear(nullptr); },
      "Error in CSDL::RenderClear : Parameter 'renderer' is invalid\n"},
@@ -112,8 +111,8 @@ TEST(SdlTest, TestedWrappersReturnWhatSdlGaveOnSuccess) {
                                           SDL_WINDOWPOS_UNDEFINED, 64, 48, 0);
     SDL_Renderer* renderer =
         sdl.CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    SDL_Texture* texture = sdl.CreateTexture(
-        renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 64, 48);
+    SDL_Texture* texture = sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, 64, 48);
     static Uint32 pixels[64 * 48];
     const int status = sdl.SetRenderDrawColor(renderer, 1, 2, 3, 255) |
                        sdl.RenderClear(renderer) |

@@ -148,10 +148,10 @@ class FakeInput {
   // Somewhere else inside the window each time.
   void Move() {
     ++step_;
-    XTestFakeMotionEvent(display_, DefaultScreen(display_),
-                         left_ + 1 + static_cast<int>(step_ * 37 % (width_ - 2)),
-                         top_ + 1 + static_cast<int>(step_ * 23 % (height_ - 2)),
-                         CurrentTime);
+    XTestFakeMotionEvent(
+        display_, DefaultScreen(display_),
+        left_ + 1 + static_cast<int>(step_ * 37 % (width_ - 2)),
+        top_ + 1 + static_cast<int>(step_ * 23 % (height_ - 2)), CurrentTime);
   }
 
   Display* display_;
@@ -376,9 +376,9 @@ TEST_F(X11WindowTest, ShowsTheFinishedImageAndClosesWhenTheWindowManagerAsks) {
             std::vector<std::string>{
                 "SDL_CreateRenderer window -1 0x00000002 -> renderer"});
   EXPECT_EQ(TailFrom(lines, "SDL_PollEvent -> 0x100"), ExpectedEnding());
-  EXPECT_TRUE(WaitUntil(
-      [&] { return FindWindowsNamed(display(), "Julia").empty(); }))
-      << "the window outlives the program";
+  EXPECT_TRUE(WaitUntil([&] {
+    return FindWindowsNamed(display(), "Julia").empty();
+  })) << "the window outlives the program";
 }
 
 // The program takes one event per poll and, with the real delays, polls
@@ -405,7 +405,8 @@ TEST_F(X11WindowTest, InputFloodWhileTheImageFillsInChangesNothing) {
     ASSERT_TRUE(WaitWhileRunning([&] {
       log.Refresh();
       return log.presents() > batches;
-    })) << "after " << batches << " batches";
+    })) << "after "
+        << batches << " batches";
     for (; batches < log.presents() && batches < kPasses; ++batches) {
       input.Flood(kCyclesPerPass);
     }
@@ -422,16 +423,22 @@ TEST_F(X11WindowTest, InputFloodWhileTheImageFillsInChangesNothing) {
   EXPECT_GT(peak_kb, 0);
   EXPECT_LT(peak_kb, 300L * 1024) << "VmHWM in kB";
 
-  // Thousands of events are still queued, and each further poll takes one.
+  // Thousands of events are still queued, and further polls go on taking
+  // them one at a time. SDL ends each round of reading the X connection with
+  // a poll that returns nothing although more is queued behind it, so an
+  // occasional empty poll is SDL's, not a lost backlog.
   log.Refresh();
   const size_t from = log.polls().size();
+  constexpr size_t kFurtherPolls = 10;
   ASSERT_TRUE(WaitWhileRunning([&] {
     log.Refresh();
-    return log.polls().size() >= from + 5;
+    return log.polls().size() >= from + kFurtherPolls;
   }));
-  for (size_t i = from; i < log.polls().size(); ++i) {
-    EXPECT_NE(log.polls()[i], 0u) << "poll " << i + 1 << " took nothing";
+  size_t taken = 0;
+  for (size_t i = from; i < from + kFurtherPolls; ++i) {
+    taken += log.polls()[i] != 0u;
   }
+  EXPECT_GE(taken, kFurtherPolls - 2) << "of " << kFurtherPolls << " polls";
 
   kill(pid_, SIGKILL);
   const ChildResult result = WaitForExit();

@@ -25,9 +25,9 @@ void CScreen::Init(const char* title, int width, int height) {
   sdl.Init(SDL_INIT_VIDEO);
   this->width = width;
   this->height = height;
-  window = sdl.CreateWindow(title, SDL_WINDOWPOS_UNDEFINED,
-                            SDL_WINDOWPOS_UNDEFINED, width, height,
-                            SDL_WINDOW_SHOWN);
+  window =
+      sdl.CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       width, height, SDL_WINDOW_SHOWN);
   renderer = sdl.CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
 }
 

@@ -4,8 +4,9 @@
 #include <cmath>
 
 // A complex number in double precision. Every result is stored as a double,
-// and the products and sums are formed in the order written here, so the
-// escape times of the Julia pass do not depend on compiler or flags.
+// and the products and sums are formed in the order written here. Over the
+// viewer's image the escape times come out the same whether the compiler
+// fuses the multiply-adds or not; the checked builds compare the images.
 class CComplex {
  public:
   CComplex(double re, double im) : re(re), im(im) {}

@@ -12,8 +12,8 @@ Uint8 ChannelByte(double s) { return static_cast<Uint8>(128.0 * s + 128.0); }
 
 void BuildPalette(CColor* palette) {
   const double kTwoPi = 6.283185307179586;
-  const double kPhase = 0.9817477042468103;        // 5 pi / 16
-  const double kThirdTurn = 2.094395160675049;     // 2 pi / 3 as a float
+  const double kPhase = 0.9817477042468103;     // 5 pi / 16
+  const double kThirdTurn = 2.094395160675049;  // 2 pi / 3 as a float
   for (int i = 0; i < kPaletteSize; ++i) {
     // The angle passes through single precision on its way, as the palette
     // was first defined; no byte depends on it.

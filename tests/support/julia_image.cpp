@@ -12,7 +12,8 @@ void GiveScreenBuffer(unsigned char fill) {
   screen.width = kJuliaWidth;
   screen.height = kJuliaHeight;
   screen.pixels = new CColor[kJuliaWidth * kJuliaHeight];
-  std::memset(static_cast<void*>(screen.pixels), fill, sizeof(CColor) * kJuliaWidth * kJuliaHeight);
+  std::memset(static_cast<void*>(screen.pixels), fill,
+              sizeof(CColor) * kJuliaWidth * kJuliaHeight);
 }
 
 void TakeScreenBuffer() {

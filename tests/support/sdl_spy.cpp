@@ -116,9 +116,9 @@ void SDL_Quit(void) {
 
 SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h,
                              Uint32 flags) {
-  SDL_Window* window = Real<SDL_Window* (*)(const char*, int, int, int, int,
-                                            Uint32)>("SDL_CreateWindow")(
-      title, x, y, w, h, flags);
+  SDL_Window* window =
+      Real<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>(
+          "SDL_CreateWindow")(title, x, y, w, h, flags);
   if (window != nullptr) created_window = window;
   Log("SDL_CreateWindow \"%s\" 0x%08x 0x%08x %d %d 0x%08x -> %s", title, x, y,
       w, h, flags, window != nullptr ? "window" : "null");
@@ -131,9 +131,8 @@ void SDL_DestroyWindow(SDL_Window* window) {
 }
 
 SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
-  SDL_Renderer* renderer =
-      Real<SDL_Renderer* (*)(SDL_Window*, int, Uint32)>("SDL_CreateRenderer")(
-          window, index, flags);
+  SDL_Renderer* renderer = Real<SDL_Renderer* (*)(SDL_Window*, int, Uint32)>(
+      "SDL_CreateRenderer")(window, index, flags);
   if (renderer != nullptr) created_renderer = renderer;
   Log("SDL_CreateRenderer %s %d 0x%08x -> %s", Role(window), index, flags,
       renderer != nullptr ? "renderer" : "null");
@@ -147,17 +146,15 @@ void SDL_DestroyRenderer(SDL_Renderer* renderer) {
 
 int SDL_SetRenderDrawColor(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b,
                            Uint8 a) {
-  const int result =
-      Real<int (*)(SDL_Renderer*, Uint8, Uint8, Uint8, Uint8)>(
-          "SDL_SetRenderDrawColor")(renderer, r, g, b, a);
-  Log("SDL_SetRenderDrawColor %s %d %d %d %d -> %d", Role(renderer), r, g, b,
-      a, result);
+  const int result = Real<int (*)(SDL_Renderer*, Uint8, Uint8, Uint8, Uint8)>(
+      "SDL_SetRenderDrawColor")(renderer, r, g, b, a);
+  Log("SDL_SetRenderDrawColor %s %d %d %d %d -> %d", Role(renderer), r, g, b, a,
+      result);
   return result;
 }
 
 int SDL_RenderClear(SDL_Renderer* renderer) {
-  const int result =
-      Real<int (*)(SDL_Renderer*)>("SDL_RenderClear")(renderer);
+  const int result = Real<int (*)(SDL_Renderer*)>("SDL_RenderClear")(renderer);
   Log("SDL_RenderClear %s -> %d", Role(renderer), result);
   return result;
 }
@@ -195,10 +192,9 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect,
 
 int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture,
                    const SDL_Rect* src, const SDL_Rect* dst) {
-  const int result =
-      Real<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*,
-                   const SDL_Rect*)>("SDL_RenderCopy")(renderer, texture, src,
-                                                       dst);
+  const int result = Real<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*,
+                                  const SDL_Rect*)>("SDL_RenderCopy")(
+      renderer, texture, src, dst);
   Log("SDL_RenderCopy %s %s %s %s -> %d", Role(renderer), Role(texture),
       src != nullptr ? "rect" : "null", dst != nullptr ? "rect" : "null",
       result);

@@ -50,9 +50,9 @@ std::string ByteProperty(Display* display, Window window, Atom property,
   unsigned long count = 0;
   unsigned long left = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(
-      display, window, property, 0, 1024, False, type, &actual_type, &format,
-      &count, &left, &data);
+  const int status =
+      XGetWindowProperty(display, window, property, 0, 1024, False, type,
+                         &actual_type, &format, &count, &left, &data);
   std::string text;
   if (status == Success && data != nullptr && format == 8) {
     text.assign(reinterpret_cast<const char*>(data), count);
@@ -189,10 +189,9 @@ std::vector<uint32_t> CaptureWindowRgb(Display* display, Window window,
       attributes.map_state != IsViewable) {
     return {};
   }
-  XImage* image = XGetImage(display, window, 0, 0,
-                            static_cast<unsigned int>(attributes.width),
-                            static_cast<unsigned int>(attributes.height),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(
+      display, window, 0, 0, static_cast<unsigned int>(attributes.width),
+      static_cast<unsigned int>(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) return {};
   std::vector<uint32_t> rgb;
   rgb.reserve(static_cast<size_t>(attributes.width) *
