@@ -11,6 +11,4 @@ install_missing_packages "${VIEWER_PACKAGES[@]}" libgtest-dev \
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
-if [ -f scripts/checks.sh ]; then
-  bash scripts/checks.sh
-fi
+bash scripts/checks.sh

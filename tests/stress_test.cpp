@@ -1,0 +1,125 @@
+// The whole program while every core of the machine is busy: one spinning
+// child process per hardware thread competes with julia, its SDL and Mesa's
+// renderer threads for the whole run. The drawing does not depend on timing,
+// so the finished frame is still exact and the program still ends in order.
+// Nothing here measures time; the load only changes how the run is scheduled.
+
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/color.h"
+#include "support/child_process.h"
+#include "support/julia_image.h"
+#include "support/spy_log.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+
+// Child processes that each spin on one core until stopped. Processes, not
+// threads, so the test process stays single-threaded when it forks julia.
+class BusyCores {
+ public:
+  // Starts `count` spinners and returns once every one of them is running.
+  explicit BusyCores(unsigned count) {
+    const pid_t parent = getpid();
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    for (unsigned i = 0; i < count; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(ready[0]);
+        // A spinner outlives no test: it dies with the test process.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(0);
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(0);
+        close(ready[1]);
+        volatile unsigned spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+    close(ready[1]);
+    char byte = 0;
+    for (size_t started = 0; started < pids_.size(); ++started) {
+      if (read(ready[0], &byte, 1) != 1) break;
+    }
+    close(ready[0]);
+  }
+
+  ~BusyCores() {
+    for (const pid_t pid : pids_) kill(pid, SIGKILL);
+    for (const pid_t pid : pids_) {
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+
+  size_t size() const { return pids_.size(); }
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+unsigned HardwareThreads() {
+  const unsigned count = std::thread::hardware_concurrency();
+  return count > 0 ? count : 1;
+}
+
+class StressTest : public testing::Test {
+ protected:
+  void SetUp() override { dir_ = MakeTempDir(); }
+  void TearDown() override { RemoveTempDir(dir_); }
+
+  std::string Path(const char* name) const { return dir_ + "/" + name; }
+
+  std::string dir_;
+};
+
+TEST_F(StressTest, FinishedImageIsExactAndQuitIsOrderlyWithEveryCoreBusy) {
+  ASSERT_FALSE(dir_.empty());
+  const std::vector<CColor> finished = ComputeFinishedImage();
+  const std::string dump = Path("last.raw");
+  const std::string log = Path("spy.log");
+  const BusyCores busy(HardwareThreads());
+  ASSERT_EQ(busy.size(), HardwareThreads());
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    unlink(dump.c_str());
+    unlink(log.c_str());
+    // Quit at the idle wait's second poll, after the 64th frame.
+    const ChildResult result = RunProgram(
+        JULIA_BINARY, {},
+        {std::string("LD_PRELOAD=") + SDL_SPY_LIBRARY, "JULIA_SPY_LOG=" + log,
+         "JULIA_SPY_NO_DELAY=1", "JULIA_SPY_QUIT_AT_POLL=66",
+         "JULIA_SPY_DUMP_AT_UPDATE=64", "JULIA_SPY_DUMP=" + dump,
+         "SDL_VIDEODRIVER=offscreen", "DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+
+    const std::string image = ReadFile(dump);
+    ASSERT_EQ(image.size(), finished.size() * sizeof(CColor));
+    EXPECT_EQ(std::memcmp(image.data(), finished.data(), image.size()), 0);
+
+    const std::vector<std::string> calls = ReadSpyLog(log);
+    EXPECT_EQ(LinesStartingWith(calls, "SDL_RenderPresent").size(), size_t{64});
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "SDL_Quit") << "the screen was closed in order";
+  }
+}
+
+}  // namespace
