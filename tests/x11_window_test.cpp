@@ -312,6 +312,11 @@ class X11WindowTest : public testing::Test {
     return result;
   }
 
+  // Closes the window as a window manager does. The program ends with
+  // status 0 and nothing on standard output, once a poll of the idle wait
+  // has taken the quit request and everything has been released in order.
+  void CloseAndExpectOrderlyEnd(Window window);
+
   // The program's peak resident set so far, in kB; 0 if unknown.
   long PeakResidentKb() const {
     std::istringstream status(
@@ -345,6 +350,16 @@ std::vector<std::string> ExpectedEnding() {
   return ending;
 }
 
+void X11WindowTest::CloseAndExpectOrderlyEnd(Window window) {
+  SendDeleteWindow(display(), window);
+  const ChildResult result = WaitForExit();
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(TailFrom(ReadSpyLog(LogPath()), "SDL_PollEvent -> 0x100"),
+            ExpectedEnding());
+}
+
 TEST_F(X11WindowTest, ShowsTheFinishedImageAndClosesWhenTheWindowManagerAsks) {
   StartJulia(/*real_delays=*/false);
   LogFollower log(LogPath());
@@ -365,17 +380,12 @@ TEST_F(X11WindowTest, ShowsTheFinishedImageAndClosesWhenTheWindowManagerAsks) {
   // their places.
   EXPECT_TRUE(ShowsFinishedImage(window));
 
-  SendDeleteWindow(display(), window);
-  const ChildResult result = WaitForExit();
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "");
+  CloseAndExpectOrderlyEnd(window);
   const std::vector<std::string> lines = ReadSpyLog(LogPath());
   // SDL only hands out a renderer for that request if it is accelerated.
   EXPECT_EQ(LinesStartingWith(lines, "SDL_CreateRenderer"),
             std::vector<std::string>{
                 "SDL_CreateRenderer window -1 0x00000002 -> renderer"});
-  EXPECT_EQ(TailFrom(lines, "SDL_PollEvent -> 0x100"), ExpectedEnding());
   EXPECT_TRUE(WaitUntil([&] {
     return FindWindowsNamed(display(), "Julia").empty();
   })) << "the window outlives the program";
@@ -457,11 +467,7 @@ TEST_F(X11WindowTest, QuitIsHonouredBehindAnInputFloodWhileIdle) {
 
   input.Flood(500);  // 4000 requests
   EXPECT_TRUE(ShowsFinishedImage(window));
-  SendDeleteWindow(display(), window);
-  const ChildResult result = WaitForExit();
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "");
+  CloseAndExpectOrderlyEnd(window);
 
   log.Refresh();
   const std::vector<uint32_t>& polls = log.polls();
@@ -480,8 +486,6 @@ TEST_F(X11WindowTest, QuitIsHonouredBehindAnInputFloodWhileIdle) {
   // had been taken in thousands of polls. SDL drops or merges some input
   // (here it reports few of the key releases), hence the margin.
   EXPECT_GE(taken, input.requests() / 2);
-  EXPECT_EQ(TailFrom(ReadSpyLog(LogPath()), "SDL_PollEvent -> 0x100"),
-            ExpectedEnding());
 }
 
 }  // namespace
