@@ -94,8 +94,7 @@ std::uint32_t Word(CColor c) {
 // The program's drawing: all passes in order, into the global screen.
 void DrawAllPasses(const CColor* palette) {
   for (int pass = 0; pass < kPassCount; ++pass) {
-    const int cell = BayerCellOfPass(pass);
-    RenderJuliaPass(cell % kPassStride, cell / kPassStride, palette);
+    RenderRefinementPass(pass, palette);
   }
 }
 

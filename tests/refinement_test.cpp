@@ -43,16 +43,15 @@ TEST(RefinementTest, PassPositionsFollowTheBayerOrder) {
 TEST(RefinementTest, PassesFillInEvenlyAndWriteEveryPixelOnce) {
   CColor palette[kPaletteSize];
   BuildPalette(palette);
-  // Each pass marks its pixels by adding to the alpha byte of a zeroed
-  // buffer, so a pixel written twice would show 2.
+  // Before each pass every alpha byte is cleared; the pixels the pass writes
+  // come back opaque and are counted, so a pixel written twice counts 2.
   GiveScreenBuffer(0);
   std::vector<int> writes(kJuliaWidth * kJuliaHeight, 0);
   for (int pass = 0; pass < kPassCount; ++pass) {
-    const int cell = BayerCellOfPass(pass);
     for (int i = 0; i < kJuliaWidth * kJuliaHeight; ++i) {
       screen.pixels[i].a = 0;
     }
-    RenderJuliaPass(cell % 8, cell / 8, palette);
+    RenderRefinementPass(pass, palette);
     for (int i = 0; i < kJuliaWidth * kJuliaHeight; ++i) {
       writes[i] += screen.pixels[i].a == 255;
     }

@@ -24,12 +24,16 @@ int BayerCellOfPass(int pass) {
   return cell;
 }
 
+void RenderRefinementPass(int pass, const CColor* palette) {
+  const int cell = BayerCellOfPass(pass);
+  RenderJuliaPass(cell % kPassStride, cell / kPassStride, palette);
+}
+
 void RunRefinement() {
   static CColor palette[kPaletteSize];
   BuildPalette(palette);
   for (int pass = 0; pass < kPassCount; ++pass) {
-    const int cell = BayerCellOfPass(pass);
-    RenderJuliaPass(cell % kPassStride, cell / kPassStride, palette);
+    RenderRefinementPass(pass, palette);
     screen.Update();
     events.Delay(50);
     events.Poll();

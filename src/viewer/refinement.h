@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "display/color.h"
+
 // Number of refinement passes: one per position inside an 8 x 8 block.
 constexpr int kPassCount = 64;
 
@@ -15,6 +17,10 @@ extern const Uint8 kBayer8x8[kPassCount];
 // The entry of kBayer8x8 that holds `pass`, 0..63: column cell % 8, row
 // cell / 8.
 int BayerCellOfPass(int pass);
+
+// Draws pass `pass`, 0..63: the lattice at the position of kBayer8x8 that
+// holds it, through RenderJuliaPass.
+void RenderRefinementPass(int pass, const CColor* palette);
 
 // The rendering phase, run once on an open, cleared screen: builds the palette,
 // then draws the image in 64 passes in Bayer order, showing the screen,

@@ -26,8 +26,7 @@ std::vector<CColor> ComputeFinishedImage() {
   BuildPalette(palette);
   GiveScreenBuffer(0);
   for (int pass = 0; pass < kPassCount; ++pass) {
-    const int cell = BayerCellOfPass(pass);
-    RenderJuliaPass(cell % kPassStride, cell / kPassStride, palette);
+    RenderRefinementPass(pass, palette);
   }
   std::vector<CColor> image(screen.pixels,
                             screen.pixels + kJuliaWidth * kJuliaHeight);
