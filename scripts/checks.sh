@@ -6,11 +6,11 @@
 #
 #   1. sanitizers: a clang build with AddressSanitizer, UndefinedBehavior-
 #      Sanitizer and leak checking (build-asan/), running the whole test suite
-#   2. image identity: julia built by gcc -O0, gcc -O3 -march=native and
+#   2. image identity: julia-viewer built by gcc -O0, gcc -O3 -march=native and
 #      clang -O2 (build-image-*/) draws the same finished frame, byte for byte
 #   3. clang-tidy over src/, with .clang-tidy
 #   4. clang-format --dry-run over src/, tests/ and bench/, with .clang-format
-#   5. valgrind memcheck on the real julia, quitting from the idle wait
+#   5. valgrind memcheck on the real julia-viewer, quitting from the idle wait
 #
 # With arguments, only the steps of those numbers run: scripts/checks.sh 2 5.
 # Every build folder here is made anew on each run, so the compilers' warnings
@@ -23,8 +23,8 @@ jobs=$(nproc)
 # Tells this run's build folders from those an earlier run left.
 run_id="$$-$(date +%s)"
 
-# The SDL spy of the main build, preloaded into the real julia in steps 2 and
-# 5. It only logs, steers polls and dumps frames, whatever compiled julia.
+# The SDL spy of the main build, preloaded into the real julia-viewer in steps 2 and
+# 5. It only logs, steers polls and dumps frames, whatever compiled julia-viewer.
 spy=$root/build/tests/libsdl_spy.so
 # FNV-1a 64 of the finished 640 x 480 ARGB8888 frame (tests/julia_pass_test).
 golden=ae9e6f84e854ab37
@@ -75,7 +75,7 @@ no_fast_math() {
 }
 
 # Runs a command headless, with the spy preloaded: run_julia [NAME=value...]
-# -- COMMAND [ARG...], the command being julia or a tool that starts it. Its
+# -- COMMAND [ARG...], the command being julia-viewer or a tool that starts it. Its
 # standard output goes to $out_file; returns its exit status.
 run_julia() {
   local settings=()
@@ -98,7 +98,7 @@ fnv1a64() {
     printf("%016x\n", $h);' "$1"
 }
 
-# The builds of julia alone that step 2 compares: name|C compiler|C++
+# The builds of julia-viewer alone that step 2 compares: name|C compiler|C++
 # compiler|flags. Steps 3 and 5 reuse two of them.
 image_builds=(
   "gcc-O0|gcc|g++|-O0 -g"
@@ -106,7 +106,7 @@ image_builds=(
   "clang-O2|clang|clang++|-O2"
 )
 
-# Builds julia afresh in build-image-$1, one of image_builds.
+# Builds julia-viewer afresh in build-image-$1, one of image_builds.
 build_image() {
   local entry name cc cxx flags
   for entry in "${image_builds[@]}"; do
@@ -115,7 +115,7 @@ build_image() {
     local dir=$root/build-image-$name
     note "$name: $cxx $flags"
     fresh_dir "$dir" || return 1
-    build "$dir" julia \
+    build "$dir" julia-viewer \
       -DCMAKE_BUILD_TYPE=None -DJULIA_TESTS=OFF -DJULIA_BENCHMARKS=OFF \
       -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" || return 1
@@ -142,7 +142,7 @@ step_sanitizers() {
   flags+=" -fno-sanitize-recover=all"
   # clang links the sanitizer runtimes statically into each executable (not
   # into shared libraries), so preloading a plain library such as the spy
-  # into a sanitized julia needs nothing more; ASAN_OPTIONS'
+  # into a sanitized julia-viewer needs nothing more; ASAN_OPTIONS'
   # verify_asan_link_order only concerns the shared runtime of gcc's
   # -fsanitize=address and is not needed. The spy itself is built without
   # sanitizers (tests/sanitizer/unsanitized_spy.cmake explains why).
@@ -161,12 +161,12 @@ step_sanitizers() {
     echo "the SDL spy was built with AddressSanitizer"
     return 1
   fi
-  if [ "$(nm "$dir/julia" | grep -cE ' T dlclose$')" != 1 ]; then
-    echo "julia of the sanitizer build does not keep its libraries loaded"
+  if [ "$(nm "$dir/julia-viewer" | grep -cE ' T dlclose$')" != 1 ]; then
+    echo "julia-viewer of the sanitizer build does not keep its libraries loaded"
     return 1
   fi
 
-  # Every report of every process, the julia children included, lands in
+  # Every report of every process, the julia-viewer children included, lands in
   # reports/ (log_path adds the pid), so none can go unseen.
   local reports=$dir/reports
   mkdir -p "$reports"
@@ -215,12 +215,12 @@ step_image_identity() {
     name=${entry%%|*}
     dir=$root/build-image-$name
     build_image "$name"
-    local out_file=$dir/julia.out
+    local out_file=$dir/julia-viewer.out
     local code=0
     run_julia JULIA_SPY_QUIT_AT_POLL=64 JULIA_SPY_DUMP_AT_UPDATE=64 \
-      JULIA_SPY_DUMP="$dir/image.raw" -- "$dir/julia" || code=$?
+      JULIA_SPY_DUMP="$dir/image.raw" -- "$dir/julia-viewer" || code=$?
     if [ "$code" -ne 0 ] || [ -s "$out_file" ]; then
-      echo "$name: julia exited with $code, printing:"
+      echo "$name: julia-viewer exited with $code, printing:"
       cat "$out_file"
       status=1
       continue
@@ -241,7 +241,7 @@ step_image_identity() {
   # Informational: whether -march=native put fused multiply-adds into the
   # escape loop (JuliaEscapeSteps, also inlined into RenderJuliaPass).
   local count
-  count=$(objdump -d --no-show-raw-insn -C "$root/build-image-gcc-O3-native/julia" |
+  count=$(objdump -d --no-show-raw-insn -C "$root/build-image-gcc-O3-native/julia-viewer" |
     awk '/^[0-9a-f]+ <.*>:$/ { inside = /<(JuliaEscapeSteps|RenderJuliaPass)\(/ }
          inside && /\tv?f(n?madd|n?msub)[0-9]*[sp][sd]/ { n++ }
          END { print n + 0 }')
@@ -296,11 +296,11 @@ step_clang_format() {
 step_valgrind() {
   # The gcc -O0 -g build of step 2: every frame of the program is exact.
   ensure_image gcc-O0
-  local binary=$root/build-image-gcc-O0/julia
+  local binary=$root/build-image-gcc-O0/julia-viewer
   local dir=$root/build-valgrind
   fresh_dir "$dir"
   valgrind --version
-  local out_file=$dir/julia.out
+  local out_file=$dir/julia-viewer.out
   local code=0
   # llvmpipe, as everywhere else: softpipe draws the same under valgrind but
   # reads uninitialised memory inside Mesa. --keep-debuginfo keeps the names
@@ -313,7 +313,7 @@ step_valgrind() {
   grep -E 'ERROR SUMMARY|definitely lost:|indirectly lost:|All heap blocks' \
     "$dir/memcheck.log" | sed -E 's/^==[0-9]+== +//'
   if [ "$code" -ne 0 ] || [ -s "$out_file" ]; then
-    echo "julia under valgrind exited with $code, printing:"
+    echo "julia-viewer under valgrind exited with $code, printing:"
     cat "$out_file"
     cat "$dir/memcheck.log"
     return 1
@@ -328,7 +328,7 @@ steps=(
   "2/5 Image identity: gcc -O0, gcc -O3 -march=native, clang -O2|step_image_identity"
   "3/5 clang-tidy over src/|step_clang_tidy"
   "4/5 clang-format over src/, tests/, bench/|step_clang_format"
-  "5/5 valgrind memcheck: julia on the offscreen driver, quit while idle|step_valgrind"
+  "5/5 valgrind memcheck: julia-viewer on the offscreen driver, quit while idle|step_valgrind"
 )
 wanted=" $* "
 results=()

@@ -6,7 +6,7 @@
 #                               full-size frames side by side
 #
 # Builds the viewer and the SDL spy from tests/support, then runs the real
-# ./build/julia once per frame on SDL's offscreen driver with the spy
+# ./build/julia-viewer once per frame on SDL's offscreen driver with the spy
 # preloaded: the spy skips the 50 ms sleeps, writes the pixels of the n-th
 # uploaded frame to a file and asks the viewer to quit right after it. The raw
 # frames are turned into PNG files with python3's standard library. Rerun it
@@ -23,7 +23,7 @@ frames=(1 4 16 64)
 # The spy is built with the tests, which need GoogleTest.
 install_missing_packages "${VIEWER_PACKAGES[@]}" libgtest-dev python3
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DJULIA_TESTS=ON
-cmake --build "$build" --target julia sdl_spy -j "$(nproc)"
+cmake --build "$build" --target julia-viewer sdl_spy -j "$(nproc)"
 build="$(cd "$build" && pwd)"
 
 raw="$(mktemp -d)"
@@ -36,7 +36,7 @@ for n in "${frames[@]}"; do
     LD_PRELOAD="$build/tests/libsdl_spy.so" JULIA_SPY_NO_DELAY=1 \
     JULIA_SPY_QUIT_AT_POLL="$n" JULIA_SPY_DUMP_AT_UPDATE="$n" \
     JULIA_SPY_DUMP="$raw/frame-$n.bgra" \
-    timeout 60 "$build/julia"
+    timeout 60 "$build/julia-viewer"
   if [ ! -s "$raw/frame-$n.bgra" ]; then
     echo "The viewer showed no frame $n." >&2
     exit 1

@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 
 install_missing_packages "${VIEWER_PACKAGES[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target julia -j "$(nproc)"
-exec ./build/julia
+cmake --build build --target julia-viewer -j "$(nproc)"
+exec ./build/julia-viewer

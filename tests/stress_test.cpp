@@ -1,8 +1,9 @@
 // The whole program while every core of the machine is busy: one spinning
-// child process per hardware thread competes with julia, its SDL and Mesa's
-// renderer threads for the whole run. The drawing does not depend on timing,
-// so the finished frame is still exact and the program still ends in order.
-// Nothing here measures time; the load only changes how the run is scheduled.
+// child process per hardware thread competes with julia-viewer, its SDL and
+// Mesa's renderer threads for the whole run. The drawing does not depend on
+// timing, so the finished frame is still exact and the program still ends in
+// order. Nothing here measures time; the load only changes how the run is
+// scheduled.
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -26,7 +27,8 @@ namespace {
 constexpr int kRuns = 3;
 
 // Child processes that each spin on one core until stopped. Processes, not
-// threads, so the test process stays single-threaded when it forks julia.
+// threads, so the test process stays single-threaded when it forks
+// julia-viewer.
 class BusyCores {
  public:
   // Starts `count` spinners and returns once every one of them is running.

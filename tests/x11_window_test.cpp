@@ -1,4 +1,4 @@
-// The real program in a real window: julia on SDL's X11 driver and its
+// The real program in a real window: julia-viewer on SDL's X11 driver and its
 // OpenGL renderer (Mesa), shown on a private Xvfb, with the SDL spy
 // preloaded so the log tells what the program is doing. The tests look at
 // the window from outside, as a desktop would: they find it by its name,
@@ -213,8 +213,8 @@ class X11WindowTest : public testing::Test {
   Display* display() const { return server_->display(); }
   std::string LogPath() const { return dir_ + "/spy.log"; }
 
-  // Starts julia on the private server. Without real delays the spy skips
-  // the program's 50 ms sleeps.
+  // Starts julia-viewer on the private server. Without real delays the spy
+  // skips the program's 50 ms sleeps.
   void StartJulia(bool real_delays) {
     const std::vector<std::string> env = {
         std::string("LD_PRELOAD=") + SDL_SPY_LIBRARY,

@@ -2,7 +2,7 @@
 # at the end of project(), it leaves the SDL spy without sanitizers once the
 # whole tree has been read.
 #
-# The spy is preloaded into the real julia. AddressSanitizer starts
+# The spy is preloaded into the real julia-viewer. AddressSanitizer starts
 # llvm-symbolizer, a plain program, with that same environment to symbolize a
 # report; a sanitized spy needs the sanitizer runtime that only sanitized
 # executables carry, so it would fail to load there and the report would lose
