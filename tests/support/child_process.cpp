@@ -14,6 +14,12 @@
 
 namespace {
 
+#ifdef JULIA_EMULATOR
+// A cross build's programs run under the emulator its tests run under: there
+// may be no binfmt registration to start them through it otherwise.
+const char* const kEmulator[] = {JULIA_EMULATOR};
+#endif
+
 std::string ReadAll(int fd) {
   std::string text;
   char chunk[4096];
@@ -96,12 +102,15 @@ int StartProgram(const std::string& program,
   if (pid == 0) {
     ApplyEnv(env);
     std::vector<char*> argv;
+#ifdef JULIA_EMULATOR
+    for (const char* word : kEmulator) argv.push_back(const_cast<char*>(word));
+#endif
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) {
       argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(argv[0], argv.data());
     std::perror("execv");
     _exit(127);
   }

@@ -19,7 +19,8 @@ ChildResult RunInChild(const std::function<void()>& body);
 
 // Runs `program` with `args` (argv[1] onward) and with `env` added to this
 // process's environment ("NAME=value"; "NAME=" with nothing after it removes
-// NAME). Waits for it to end.
+// NAME). Waits for it to end. In a cross build whose tests run under an
+// emulator, the program runs under the same emulator.
 ChildResult RunProgram(const std::string& program,
                        const std::vector<std::string>& args,
                        const std::vector<std::string>& env);
