@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "display/color.h"
+#include "display/screen.h"
 #include "support/child_process.h"
 #include "support/julia_image.h"
 #include "support/spy_log.h"
 #include "viewer/julia_pass.h"
+#include "viewer/palette.h"
+#include "viewer/refinement.h"
 
 namespace {
 
@@ -158,6 +161,34 @@ TEST_F(JuliaProcessTest, LastUploadIsTheFinishedImage) {
   const std::string dump = ReadFile(Path("last.raw"));
   ASSERT_EQ(dump.size(), finished.size() * sizeof(CColor));
   EXPECT_EQ(std::memcmp(dump.data(), finished.data(), dump.size()), 0);
+}
+
+TEST_F(JuliaProcessTest, EveryUploadIsTheImageAfterThatManyPasses) {
+  const ChildResult result = Run(
+      {"JULIA_SPY_QUIT_AT_POLL=66", "JULIA_SPY_DUMP_ALL=" + Path("all.raw")});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  const std::string dump = ReadFile(Path("all.raw"));
+  constexpr size_t kFrameBytes = 640u * 480u * sizeof(CColor);
+  ASSERT_EQ(dump.size(), kPasses * kFrameBytes);
+
+  // The program clears to opaque black, then uploads after each pass.
+  CColor palette[kPaletteSize];
+  BuildPalette(palette);
+  GiveScreenBuffer(0);
+  screen.Clear(CColor(0, 0, 0, 255));
+  for (int pass = 0; pass < kPasses; ++pass) {
+    RenderRefinementPass(pass, palette);
+    EXPECT_EQ(std::memcmp(dump.data() + pass * kFrameBytes, screen.pixels,
+                          kFrameBytes),
+              0)
+        << "frame " << pass + 1;
+  }
+  TakeScreenBuffer();
+  // The loop compares with this machine's own drawing; this golden of the 64
+  // frames, one after another, is what x86-64 draws, so each frame is also
+  // the same on every platform.
+  EXPECT_EQ(Fnv1aHex(dump.data(), dump.size()), "66162da078d5953e");
 }
 
 TEST_F(JuliaProcessTest, SdlFailuresPrintOneLineAndExitOne) {

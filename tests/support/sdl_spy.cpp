@@ -10,6 +10,8 @@
 //   JULIA_SPY_EVENTS_BEFORE_QUIT=k  k key presses (default 0)
 //   JULIA_SPY_DUMP_AT_UPDATE=n    at the n-th SDL_UpdateTexture, write the
 //   JULIA_SPY_DUMP=path           uploaded pixels, rows without gaps, to path
+//   JULIA_SPY_DUMP_ALL=path       append the pixels of every SDL_UpdateTexture
+//                                 to path, frame after frame
 //
 // Handles are logged by role ("window", "renderer", "texture") when they are
 // the ones SDL handed out, so the log shows that each destroy call gets back
@@ -86,14 +88,17 @@ void QueueQuit(long keys_first) {
   SDL_PushEvent(&quit);
 }
 
-void DumpPixels(SDL_Texture* texture, const void* pixels, int pitch) {
-  const char* path = std::getenv("JULIA_SPY_DUMP");
+// Writes the pixels to the file named by variable `name`, if it is set, in
+// fopen's `mode`.
+void DumpPixels(SDL_Texture* texture, const void* pixels, int pitch,
+                const char* name, const char* mode) {
+  const char* path = std::getenv(name);
   int h = 0;
   if (path == nullptr || pixels == nullptr ||
       SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h) != 0) {
     return;
   }
-  FILE* file = std::fopen(path, "wb");
+  FILE* file = std::fopen(path, mode);
   if (file == nullptr) return;
   std::fwrite(pixels, static_cast<size_t>(pitch), static_cast<size_t>(h), file);
   std::fclose(file);
@@ -179,8 +184,9 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect,
                       const void* pixels, int pitch) {
   ++update_count;
   if (update_count == EnvNumber("JULIA_SPY_DUMP_AT_UPDATE")) {
-    DumpPixels(texture, pixels, pitch);
+    DumpPixels(texture, pixels, pitch, "JULIA_SPY_DUMP", "wb");
   }
+  DumpPixels(texture, pixels, pitch, "JULIA_SPY_DUMP_ALL", "ab");
   const int result =
       Real<int (*)(SDL_Texture*, const SDL_Rect*, const void*, int)>(
           "SDL_UpdateTexture")(texture, rect, pixels, pitch);
