@@ -22,7 +22,8 @@ function(julia_finish_sanitizer_build)
   target_link_options(sdl_spy PRIVATE -fno-sanitize=all)
   add_test(NAME sdl_spy_has_no_sanitizer COMMAND nm -D $<TARGET_FILE:sdl_spy>)
   set_tests_properties(sdl_spy_has_no_sanitizer PROPERTIES
-    PASS_REGULAR_EXPRESSION " T SDL_PollEvent\n" FAIL_REGULAR_EXPRESSION " U __asan")
+    PASS_REGULAR_EXPRESSION " T SDL_PollEvent\n"
+    FAIL_REGULAR_EXPRESSION " U __asan")
   add_test(NAME julia_keeps_libraries_loaded
     COMMAND nm $<TARGET_FILE:julia-viewer>)
   set_tests_properties(julia_keeps_libraries_loaded PROPERTIES
