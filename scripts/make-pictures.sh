@@ -22,7 +22,7 @@ frames=(1 4 16 64)
 
 # The spy is built with the tests, which need GoogleTest.
 install_missing_packages "${VIEWER_PACKAGES[@]}" libgtest-dev python3
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DJULIA_TESTS=ON
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 cmake --build "$build" --target julia-viewer sdl_spy -j "$(nproc)"
 build="$(cd "$build" && pwd)"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything and runs every test, then
-# the checked builds and source checks.
+# Installs what the tests need, then runs every workflow of CMakePresets.json
+# side by side (each has a build folder of its own) and shows their output one
+# after the other. Fails if any workflow failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -8,7 +9,24 @@ cd "$(dirname "$0")/.."
 install_missing_packages "${VIEWER_PACKAGES[@]}" libgtest-dev \
   libbenchmark-dev xvfb xauth libx11-dev libxtst-dev clang clang-tidy \
   clang-format libclang-rt-14-dev llvm valgrind
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
-bash scripts/checks.sh
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+presets=$(cmake --list-presets=workflow | sed -n 's/^  "\([^"]*\)".*/\1/p')
+declare -A pids
+for preset in $presets; do
+  cmake --workflow --preset "$preset" >"$logs/$preset" 2>&1 &
+  pids[$preset]=$!
+done
+summary=() failed=0
+for preset in $presets; do
+  status=PASS
+  wait "${pids[$preset]}" || { status=FAIL; failed=1; }
+  printf '\n==== %s: %s\n' "$preset" "$status"
+  cat "$logs/$preset"
+  summary+=("$status  $preset")
+done
+printf '\n==== Summary\n'
+printf '%s\n' "${summary[@]}"
+exit $failed

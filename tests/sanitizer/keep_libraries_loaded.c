@@ -1,4 +1,4 @@
-/* Linked into every program of the sanitizer build by scripts/checks.sh.
+/* Linked into every program of the sanitizer build (sanitizer_build.cmake).
  *
  * SDL_Quit unloads libEGL, and with it Mesa's libraries, which keep
  * per-process state reachable from their own globals. Once a library is
