@@ -43,7 +43,7 @@ fused() {
 echo "fused multiply-adds in the escape loop, gcc: $(fused build-arm64/julia-viewer)"
 
 cmake -S . -B build-arm64-clang --toolchain "$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DJULIA_TESTS=OFF -DJULIA_BENCHMARKS=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DJULIA_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_COMPILER_TARGET=aarch64-linux-gnu \
   -DCMAKE_CXX_COMPILER_TARGET=aarch64-linux-gnu >/dev/null
