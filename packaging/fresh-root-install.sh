@@ -6,7 +6,8 @@
 #
 # debootstrap makes the root in FOLDER (emptied first; nothing is kept
 # between runs); apt installs the package in it with its dependencies and no
-# recommended packages, so the package's own Depends must be enough. There,
+# recommended packages, so the package's own Depends must be enough.
+# The root is removed again when all went well. There,
 # julia-viewer runs on SDL's offscreen driver with the project's SDL spy
 # preloaded, which writes the 64th uploaded frame to a file: the frame must
 # be the finished image (FNV-1a 64 ae9e6f84e854ab37), and SIGTERM must then
@@ -86,4 +87,6 @@ if [ -n "$left" ]; then
   exit 1
 fi
 echo "apt purge: none of its $(wc -l </tmp/files) paths left but shared folders"
-' && echo "fresh root: $((SECONDS - start)) s in all"
+'
+echo "fresh root: $((SECONDS - start)) s in all"
+rm -rf "$root"
