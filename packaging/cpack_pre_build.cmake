@@ -12,3 +12,19 @@ foreach(entry IN LISTS entries)
       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endif()
 endforeach()
+
+# The executables are stripped by then (CPACK_STRIP_FILES); like Debian's
+# dh_strip, this also drops the compilers' version notes (.comment), which
+# nothing reads at run time.
+if(CPACK_JULIA_OBJCOPY)
+  file(GLOB executables "${CPACK_TEMPORARY_DIRECTORY}/usr/bin/*")
+  foreach(executable IN LISTS executables)
+    execute_process(
+      COMMAND "${CPACK_JULIA_OBJCOPY}" --remove-section=.comment
+        --remove-section=.note "${executable}"
+      RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "objcopy failed on ${executable}")
+    endif()
+  endforeach()
+endif()
