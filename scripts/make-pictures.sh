@@ -4,6 +4,9 @@
 #   docs/images/julia.png       the finished image, 640 x 480
 #   docs/images/refinement.png  the image after 1, 4, 16 and 64 passes, four
 #                               full-size frames side by side
+#   data/icons/NxN/$ID.png      the application icon at 16, 32, 48, 64, 128
+#                               and 256 pixels: the middle square of the
+#                               finished image, scaled down
 #
 # Builds the viewer and the SDL spy from tests/support, then runs the real
 # ./build/julia-viewer once per frame on SDL's offscreen driver with the spy
@@ -18,6 +21,9 @@ cd "$(dirname "$0")/.."
 
 build="${JULIA_BUILD_DIR:-build}"
 out=docs/images
+icons=data/icons
+# The application's ID, which names its desktop entry and its icon.
+app_id=io.github.juliaviewer.JuliaViewer
 frames=(1 4 16 64)
 
 # The spy is built with the tests, which need GoogleTest.
@@ -44,8 +50,9 @@ for n in "${frames[@]}"; do
 done
 
 mkdir -p "$out"
-python3 - "$raw" "$out" "${frames[@]}" <<'PYTHON'
+python3 - "$raw" "$out" "$icons" "$app_id" "${frames[@]}" <<'PYTHON'
 """Turns the raw frames (b, g, r, a per pixel) into small PNG files."""
+import os
 import struct
 import sys
 import zlib
@@ -53,7 +60,9 @@ import zlib
 WIDTH, HEIGHT = 640, 480
 GAP = 8  # transparent columns between the frames of the strip
 
-raw_dir, out_dir, numbers = sys.argv[1], sys.argv[2], sys.argv[3:]
+raw_dir, out_dir, icon_dir, app_id = sys.argv[1:5]
+numbers = sys.argv[5:]
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def load(path):
@@ -119,4 +128,46 @@ for y in range(HEIGHT):
         row += frame[y]
     strip.append(row)
 write_png(f"{out_dir}/refinement.png", strip)
+
+
+def shrink_axis(lines, size):
+    """Scales each line (a list of (r, g, b)) down to `size` pixels.
+
+    Each new pixel is the mean of the old pixels it covers, weighted by how
+    much of each it covers: an area average, which keeps the set's thin
+    filaments as a blend instead of dropping or aliasing them.
+    """
+    out = []
+    for line in lines:
+        scale = len(line) / size
+        new = []
+        for i in range(size):
+            start, end = i * scale, (i + 1) * scale
+            total = [0.0, 0.0, 0.0]
+            j = int(start)
+            while j < end:
+                weight = min(end, j + 1) - max(start, j)
+                for c in range(3):
+                    total[c] += line[j][c] * weight
+                j += 1
+            new.append(tuple(int(t / scale + 0.5) for t in total))
+        out.append(new)
+    return out
+
+
+def shrink(rows, size):
+    """Scales a square image down to size x size, rows then columns."""
+    narrow = shrink_axis(rows, size)
+    columns = shrink_axis([list(c) for c in zip(*narrow)], size)
+    return [list(r) for r in zip(*columns)]
+
+
+# The set lies in the middle of the frame, so its middle square is the icon.
+finished = frames[-1]
+left = (WIDTH - HEIGHT) // 2
+square = [row[left:left + HEIGHT] for row in finished]
+for size in ICON_SIZES:
+    folder = f"{icon_dir}/{size}x{size}"
+    os.makedirs(folder, exist_ok=True)
+    write_png(f"{folder}/{app_id}.png", shrink(square, size))
 PYTHON

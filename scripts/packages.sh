@@ -24,3 +24,7 @@ install_missing_packages() {
 # renderer, on a display or headless.
 VIEWER_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libegl-mesa0
   libgl1-mesa-dri)
+
+# What making and checking the Debian package needs (packaging/).
+PACKAGE_TOOLS=(dpkg-dev fakeroot file lintian desktop-file-utils appstream
+  devscripts man-db debootstrap git diffoscope-minimal)

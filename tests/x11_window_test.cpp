@@ -173,6 +173,21 @@ bool HasXTest(Display* display) {
                              &minor) != 0;
 }
 
+// The value of `key` in the [Desktop Entry] group of a desktop entry file;
+// "" if it has none.
+std::string DesktopEntryValue(const std::string& path, const std::string& key) {
+  std::istringstream file(ReadFile(path));
+  bool in_group = false;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line[0] == '[') {
+      in_group = line == "[Desktop Entry]";
+    } else if (in_group && line.compare(0, key.size() + 1, key + "=") == 0) {
+      return line.substr(key.size() + 1);
+    }
+  }
+  return "";
+}
+
 // The finished image as the window should show it, 0xRRGGBB per pixel.
 const std::vector<uint32_t>& FinishedRgb() {
   static const std::vector<uint32_t> rgb = [] {
@@ -374,6 +389,13 @@ TEST_F(X11WindowTest, ShowsTheFinishedImageAndClosesWhenTheWindowManagerAsks) {
   EXPECT_EQ(attributes.height, kJuliaHeight);
   EXPECT_EQ(attributes.map_state, IsViewable);
   EXPECT_TRUE(TakesDeleteWindow(display(), window));
+  // Docks match the window to its launcher by this class; SDL names it
+  // after the executable, the desktop entry after the application.
+  const std::string startup_class =
+      DesktopEntryValue(JULIA_DESKTOP_ENTRY, "StartupWMClass");
+  EXPECT_FALSE(startup_class.empty())
+      << JULIA_DESKTOP_ENTRY << " has no StartupWMClass";
+  EXPECT_EQ(WmClass(display(), window), startup_class);
 
   ASSERT_TRUE(WaitForIdle(&log));
   // Pixel for pixel the buffer, so red, green and blue reach the screen in

@@ -175,6 +175,17 @@ std::string NetWmName(Display* display, Window window) {
                       XInternAtom(display, "UTF8_STRING", False));
 }
 
+std::string WmClass(Display* display, Window window) {
+  XClassHint hint{nullptr, nullptr};
+  std::string name;
+  if (XGetClassHint(display, window, &hint) != 0 && hint.res_class != nullptr) {
+    name = hint.res_class;
+  }
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  return name;
+}
+
 std::vector<Window> FindWindowsNamed(Display* display,
                                      const std::string& name) {
   std::vector<Window> found;

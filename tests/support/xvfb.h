@@ -49,6 +49,10 @@ void ClearXError();
 std::string WmName(Display* display, Window window);
 std::string NetWmName(Display* display, Window window);
 
+// The class part of a window's WM_CLASS, by which docks and task bars match
+// it to its desktop entry; "" where the property is missing.
+std::string WmClass(Display* display, Window window);
+
 // Every window in the tree under the root whose WM_NAME or _NET_WM_NAME is
 // `name`.
 std::vector<Window> FindWindowsNamed(Display* display, const std::string& name);

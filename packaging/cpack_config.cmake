@@ -1,0 +1,16 @@
+# Runs inside cpack, for every generator. Unless the caller has set it,
+# SOURCE_DATE_EPOCH becomes the time of the last commit: every date that the
+# generators write (file times in the archives) is then that of the sources,
+# not of the build.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(
+    COMMAND git -C "${CPACK_JULIA_SOURCE_DIR}" log -1 --format=%ct
+    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE status ERROR_QUIET)
+  if(status EQUAL 0 AND epoch MATCHES "^[0-9]+$")
+    set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+  else()
+    message(WARNING "No git history in ${CPACK_JULIA_SOURCE_DIR}: "
+      "the package carries the time it was made")
+  endif()
+endif()
