@@ -283,5 +283,9 @@ cmake -S "$root" -B "$out/host" -DCMAKE_BUILD_TYPE=Release \
   tail -n 40 "$out/host.log"
   exit 1
 }
+if grep -E 'warning:' "$out/host.log"; then
+  echo "compiler warnings in $out/host (full log: $out/host.log)"
+  exit 1
+fi
 ctest --test-dir "$out/host" --output-on-failure --no-tests=error -j "$jobs"
 note "done: $zip"
