@@ -25,9 +25,12 @@ started=$SECONDS
 
 note() { printf -- '---- %s (%ss)\n' "$*" "$((SECONDS - started))"; }
 
-# wine64 runs the 64-bit executable; wine brings the `wine` command.
+# wine64 runs the 64-bit executable; wine brings the `wine` command. Wine's
+# X11 driver and its Direct3D load the X and OpenGL libraries at run time
+# (libwine only recommends them), so they are named here too.
 install_missing_packages "${VIEWER_PACKAGES[@]}" g++-mingw-w64-x86-64-posix \
-  wine wine64 xvfb xauth libx11-dev libgtest-dev dpkg-dev git \
+  wine wine64 libgl1 libxcomposite1 libxcursor1 libxi6 libxinerama1 \
+  libxrandr2 libxrender1 xvfb xauth libx11-dev libgtest-dev dpkg-dev git \
   diffoscope-minimal
 mkdir -p "$out"
 
