@@ -189,7 +189,8 @@ fi
 
 # --- 2. The viewer and its zip ------------------------------------------------
 
-# Windows' own DLLs, which the executable may import beside SDL2.dll.
+# Windows' own DLLs: all that SDL2.dll and the executable may import, besides
+# SDL2.dll itself for the executable.
 windows_dlls="advapi32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 setupapi shell32 user32 version winmm"
 
 # Cross-builds the viewer in $1/viewer against the SDL2 in $1/sdl2 and packs
@@ -224,20 +225,27 @@ exe=$out/viewer/julia-viewer.exe
   exit 1
 }
 
-headers=$("$triple-objdump" -p "$exe")
-if ! grep -q 'Subsystem.*(Windows CUI)' <<<"$headers"; then
+if ! "$triple-objdump" -p "$exe" | grep 'Subsystem.*(Windows CUI)' >/dev/null; then
   echo "$exe is not a console program: its report line would be lost"
   exit 1
 fi
-mapfile -t imports < <(sed -n 's/^\tDLL Name: //p' <<<"$headers" | sort -f)
-echo "julia-viewer.exe imports: ${imports[*]}"
-for dll in "${imports[@]}"; do
-  lower=$(echo "${dll%.[dD][lL][lL]}" | tr '[:upper:]' '[:lower:]')
-  if [ "$dll" != SDL2.dll ] && [[ " $windows_dlls " != *" $lower "* ]]; then
-    echo "julia-viewer.exe needs $dll, which is neither Windows' own nor SDL2.dll"
-    exit 1
-  fi
-done
+# Fails unless PE file $1 imports only Windows' own DLLs and those after it.
+check_imports() {
+  local file=$1 dll lower imports=()
+  shift
+  mapfile -t imports < <("$triple-objdump" -p "$file" |
+    sed -n 's/^\tDLL Name: //p' | sort -f)
+  echo "${file##*/} imports: ${imports[*]}"
+  for dll in "${imports[@]}"; do
+    lower=$(echo "${dll%.[dD][lL][lL]}" | tr '[:upper:]' '[:lower:]')
+    if [[ " $windows_dlls $* " != *" $lower "* ]]; then
+      echo "${file##*/} needs $dll, which is not Windows' own"
+      return 1
+    fi
+  done
+}
+check_imports "$exe" sdl2
+check_imports "$out/sdl2/bin/SDL2.dll"
 
 # The zip holds one folder, and in it exactly these.
 expected=(julia-viewer.exe SDL2.dll README.txt)
