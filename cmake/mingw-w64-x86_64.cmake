@@ -1,6 +1,7 @@
-# Cross-compiles for 64-bit Windows with Debian's mingw-w64. The posix-threads
-# compilers, because only their libstdc++ has std::thread and friends; its
-# winpthread is linked statically by the project (CMakeLists.txt).
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64: its posix-threads
+# compilers, whose libstdc++ has the whole C++ thread library (GCC 12's win32
+# ones lack std::thread and std::mutex). Their winpthread is linked statically
+# into julia-viewer.exe (cmake/windows.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
