@@ -7,7 +7,7 @@
 #   packaging/reproduce-package.sh SOURCE_DIR FIRST.deb FOLDER
 #
 # Nothing is set by hand: the package's dates come from the last commit
-# (packaging/cpack_config.cmake) and the compiler maps the folders away
+# (cmake/package_date.cmake) and the compiler maps the folders away
 # (cmake/hardening.cmake). On a difference, diffoscope shows what differs.
 set -euo pipefail
 source_dir=$1
