@@ -18,7 +18,7 @@ rm -rf "$build"
 umask 0077
 export TZ=Pacific/Kiritimati
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DJULIA_TESTS=OFF -DJULIA_BENCHMARKS=OFF >"$build.configure.log" 2>&1 ||
+  -DBUILD_TESTING=OFF -DJULIA_BENCHMARKS=OFF >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)" >"$build.build.log" 2>&1 ||
   { cat "$build.build.log"; exit 1; }

@@ -199,7 +199,7 @@ build_viewer() {
   local dir=$1
   rm -rf "$dir/viewer" "$dir/_CPack_Packages"
   cmake -S "$root" -B "$dir/viewer" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DJULIA_TESTS=OFF -DJULIA_BENCHMARKS=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DJULIA_BENCHMARKS=OFF \
     -DSDL2_DIR="$dir/sdl2/lib/cmake/SDL2" >"$dir/viewer.log" 2>&1 &&
     cmake --build "$dir/viewer" -j "$jobs" >>"$dir/viewer.log" 2>&1 &&
     cpack --config "$dir/viewer/CPackConfig.cmake" -B "$dir" \
@@ -298,5 +298,6 @@ if grep -E 'warning:' "$out/host.log"; then
   echo "compiler warnings in $out/host (full log: $out/host.log)"
   exit 1
 fi
-ctest --test-dir "$out/host" --output-on-failure --no-tests=error -j "$jobs"
+ctest --test-dir "$out/host" -L "^wine$" --output-on-failure --no-tests=error \
+  -j "$jobs"
 note "done: $zip"

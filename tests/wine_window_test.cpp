@@ -33,30 +33,9 @@ namespace {
 // bound only turns a hang into a failure.
 constexpr auto kPatience = std::chrono::seconds(120);
 
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    usleep(10000);
-  }
-  return true;
-}
-
-// The finished image as the window should show it, 0xRRGGBB per pixel.
-const std::vector<uint32_t>& FinishedRgb() {
-  static const std::vector<uint32_t> rgb = [] {
-    std::vector<uint32_t> words;
-    for (const CColor& c : ComputeFinishedImage()) {
-      words.push_back(uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
-    }
-    return words;
-  }();
-  return rgb;
-}
-
 // How a capture differs from the finished image; "" if it does not.
 std::string Mismatch(const std::vector<uint32_t>& shown) {
-  const std::vector<uint32_t>& want = FinishedRgb();
+  const std::vector<uint32_t>& want = FinishedImageRgb();
   if (shown.size() != want.size()) {
     return std::to_string(shown.size()) + " pixels instead of " +
            std::to_string(want.size());
@@ -160,7 +139,7 @@ TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
   ASSERT_GT(pid_, 0);
 
   Window window = None;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(WaitUntil(kPatience, [&] {
     for (Window named : FindWindowsNamed(display(), "Julia")) {
       XWindowAttributes attributes;
       if (XGetWindowAttributes(display(), named, &attributes) != 0 &&
@@ -181,9 +160,9 @@ TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
   std::vector<uint32_t> shown;
   int width = 0;
   int height = 0;
-  WaitUntil([&] {
+  WaitUntil(kPatience, [&] {
     shown = CaptureWindowRgb(display(), window, &width, &height);
-    return shown == FinishedRgb() || !Running();
+    return shown == FinishedImageRgb() || !Running();
   });
   EXPECT_EQ(width, kJuliaWidth);
   EXPECT_EQ(height, kJuliaHeight);
@@ -191,7 +170,7 @@ TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
 
   // Closed as a window manager closes it.
   SendDeleteWindow(display(), window);
-  if (!WaitUntil([&] { return !Running(); })) kill(pid_, SIGKILL);
+  if (!WaitUntil(kPatience, [&] { return !Running(); })) kill(pid_, SIGKILL);
   const ChildResult result = FinishProgram(pid_, out_fd_);
   pid_ = -1;
   EXPECT_TRUE(result.exited);

@@ -42,16 +42,6 @@ constexpr int kPasses = 64;
 // idle wait: every pass has been presented.
 constexpr size_t kFirstIdlePoll = kPasses + 1;
 
-// Calls `done` until it returns true or kPatience has passed.
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    usleep(2000);
-  }
-  return true;
-}
-
 // Follows the spy log while the program appends to it: what each poll took
 // (0 for nothing, else the event type) and how many frames were presented.
 class LogFollower {
@@ -188,18 +178,6 @@ std::string DesktopEntryValue(const std::string& path, const std::string& key) {
   return "";
 }
 
-// The finished image as the window should show it, 0xRRGGBB per pixel.
-const std::vector<uint32_t>& FinishedRgb() {
-  static const std::vector<uint32_t> rgb = [] {
-    std::vector<uint32_t> words;
-    for (const CColor& c : ComputeFinishedImage()) {
-      words.push_back(uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
-    }
-    return words;
-  }();
-  return rgb;
-}
-
 class X11WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -254,7 +232,8 @@ class X11WindowTest : public testing::Test {
 
   // Waits while the program runs; false if it ended or time ran out.
   bool WaitWhileRunning(const std::function<bool()>& done) {
-    return WaitUntil([&] { return done() || !Running(); }) && Running();
+    return WaitUntil(kPatience, [&] { return done() || !Running(); }) &&
+           Running();
   }
 
   // The program's window, viewable, once its renderer exists; None if it
@@ -291,9 +270,9 @@ class X11WindowTest : public testing::Test {
     std::vector<uint32_t> got;
     int width = 0;
     int height = 0;
-    if (WaitUntil([&] {
+    if (WaitUntil(kPatience, [&] {
           got = CaptureWindowRgb(display(), window, &width, &height);
-          return got == FinishedRgb();
+          return got == FinishedImageRgb();
         })) {
       return testing::AssertionSuccess();
     }
@@ -307,7 +286,7 @@ class X11WindowTest : public testing::Test {
     long wrong = 0;
     size_t first = got.size();
     for (size_t i = 0; i < got.size(); ++i) {
-      if (got[i] != FinishedRgb()[i]) {
+      if (got[i] != FinishedImageRgb()[i]) {
         ++wrong;
         if (first == got.size()) first = i;
       }
@@ -315,13 +294,13 @@ class X11WindowTest : public testing::Test {
     std::ostringstream what;
     what << wrong << " pixels differ; the first, (" << first % kJuliaWidth
          << ", " << first / kJuliaWidth << "), is 0x" << std::hex << got[first]
-         << " instead of 0x" << FinishedRgb()[first];
+         << " instead of 0x" << FinishedImageRgb()[first];
     return testing::AssertionFailure() << what.str();
   }
 
   // Waits for the program to end; kills it if it does not.
   ChildResult WaitForExit() {
-    if (!WaitUntil([&] { return !Running(); })) kill(pid_, SIGKILL);
+    if (!WaitUntil(kPatience, [&] { return !Running(); })) kill(pid_, SIGKILL);
     const ChildResult result = FinishProgram(pid_, out_fd_);
     pid_ = -1;
     return result;
@@ -408,7 +387,7 @@ TEST_F(X11WindowTest, ShowsTheFinishedImageAndClosesWhenTheWindowManagerAsks) {
   EXPECT_EQ(LinesStartingWith(lines, "SDL_CreateRenderer"),
             std::vector<std::string>{
                 "SDL_CreateRenderer window -1 0x00000002 -> renderer"});
-  EXPECT_TRUE(WaitUntil([&] {
+  EXPECT_TRUE(WaitUntil(kPatience, [&] {
     return FindWindowsNamed(display(), "Julia").empty();
   })) << "the window outlives the program";
 }

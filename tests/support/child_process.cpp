@@ -128,6 +128,16 @@ ChildResult RunProgram(const std::string& program,
   return FinishProgram(pid, out_fd);
 }
 
+bool WaitUntil(std::chrono::milliseconds patience,
+               const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    usleep(2000);
+  }
+  return true;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

@@ -1,6 +1,7 @@
 #ifndef JULIA_TESTS_SUPPORT_CHILD_PROCESS_H_
 #define JULIA_TESTS_SUPPORT_CHILD_PROCESS_H_
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ int StartProgram(const std::string& program,
 
 // Reads out_fd to its end and waits for pid.
 ChildResult FinishProgram(int pid, int out_fd);
+
+// Calls `done` every few milliseconds until it returns true (then returns
+// true) or `patience` has passed (then false). The bound only turns a hang
+// into a failure; nothing may depend on how soon `done` comes true.
+bool WaitUntil(std::chrono::milliseconds patience,
+               const std::function<bool()>& done);
 
 // The whole contents of a file, or "" if it cannot be read.
 std::string ReadFile(const std::string& path);

@@ -34,6 +34,17 @@ std::vector<CColor> ComputeFinishedImage() {
   return image;
 }
 
+const std::vector<uint32_t>& FinishedImageRgb() {
+  static const std::vector<uint32_t> rgb = [] {
+    std::vector<uint32_t> words;
+    for (const CColor& c : ComputeFinishedImage()) {
+      words.push_back(uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
+    }
+    return words;
+  }();
+  return rgb;
+}
+
 std::string Fnv1aHex(const void* data, size_t size) {
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   uint64_t hash = 14695981039346656037ull;

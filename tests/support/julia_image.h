@@ -16,6 +16,10 @@ void TakeScreenBuffer();
 // passes drawn in Bayer order into a buffer like the screen's.
 std::vector<CColor> ComputeFinishedImage();
 
+// The same image as a window shows it and CaptureWindowRgb reads it back:
+// 0xRRGGBB per pixel, top row first. Computed once.
+const std::vector<uint32_t>& FinishedImageRgb();
+
 // FNV-1a over the bytes, as 16 hex digits: a compact golden of an image.
 std::string Fnv1aHex(const void* data, size_t size);
 
