@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
 install_missing_packages "${VIEWER_PACKAGES[@]}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# build/ is also the folder of the default preset, which fails on warnings;
+# a newer compiler's new warning must not keep the viewer from starting.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
 cmake --build build --target julia-viewer -j "$(nproc)"
 exec ./build/julia-viewer
