@@ -9,7 +9,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     continue()
   endif()
   execute_process(
-    COMMAND python3 -c [[
+    COMMAND /usr/bin/python3 -c [[
 import sys
 with open(sys.argv[1], "r+b") as f:
     data = f.read()

@@ -50,7 +50,7 @@ for n in "${frames[@]}"; do
 done
 
 mkdir -p "$out"
-python3 - "$raw" "$out" "$icons" "$app_id" "${frames[@]}" <<'PYTHON'
+/usr/bin/python3 - "$raw" "$out" "$icons" "$app_id" "${frames[@]}" <<'PYTHON'
 """Turns the raw frames (b, g, r, a per pixel) into small PNG files."""
 import os
 import struct

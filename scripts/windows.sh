@@ -31,7 +31,7 @@ note() { printf -- '---- %s (%ss)\n' "$*" "$((SECONDS - started))"; }
 install_missing_packages "${VIEWER_PACKAGES[@]}" g++-mingw-w64-x86-64-posix \
   wine wine64 libgl1 libxcomposite1 libxcursor1 libxi6 libxinerama1 \
   libxrandr2 libxrender1 xvfb xauth libx11-dev libgtest-dev dpkg-dev git \
-  diffoscope-minimal
+  diffoscope-minimal python3
 mkdir -p "$out"
 
 # --- 1. SDL2 for Windows ----------------------------------------------------
