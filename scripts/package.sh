@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs what making the Debian package needs (dpkg-shlibdeps and file find
 # the libraries it links, git dates it by the last commit, python3 sets the
-# file modes in its archive), builds the
-# viewer in Release in build/ and makes
-# build/julia-viewer_<version>_<architecture>.deb.
+# file modes in its archive), builds the viewer in Release in build/ and
+# makes build/julia-viewer_<version>_<architecture>.deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
