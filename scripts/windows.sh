@@ -193,24 +193,36 @@ fi
 # SDL2.dll itself for the executable.
 windows_dlls="advapi32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 setupapi shell32 user32 version winmm"
 
+# Configures build folder $1 with the arguments after $2 and builds target
+# $2 ("all" for everything), logging to $1.log; fails on any compiler
+# warning.
+configure_and_build() {
+  local dir=$1 target=$2
+  shift 2
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+    -DJULIA_BENCHMARKS=OFF "$@" >"$dir.log" 2>&1 &&
+    cmake --build "$dir" --target "$target" -j "$jobs" >>"$dir.log" 2>&1 || {
+    tail -n 40 "$dir.log"
+    return 1
+  }
+  if grep -E 'warning:' "$dir.log"; then
+    echo "compiler warnings in $dir (full log: $dir.log)"
+    return 1
+  fi
+}
+
 # Cross-builds the viewer in $1/viewer against the SDL2 in $1/sdl2 and packs
-# it into $1; fails on any compiler warning.
+# it into $1.
 build_viewer() {
   local dir=$1
   rm -rf "$dir/viewer" "$dir/_CPack_Packages"
-  cmake -S "$root" -B "$dir/viewer" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DJULIA_BENCHMARKS=OFF \
-    -DSDL2_DIR="$dir/sdl2/lib/cmake/SDL2" >"$dir/viewer.log" 2>&1 &&
-    cmake --build "$dir/viewer" -j "$jobs" >>"$dir/viewer.log" 2>&1 &&
-    cpack --config "$dir/viewer/CPackConfig.cmake" -B "$dir" \
-      >>"$dir/viewer.log" 2>&1 || {
-    tail -n 40 "$dir/viewer.log"
+  configure_and_build "$dir/viewer" all -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DBUILD_TESTING=OFF -DSDL2_DIR="$dir/sdl2/lib/cmake/SDL2"
+  cpack --config "$dir/viewer/CPackConfig.cmake" -B "$dir" \
+    >"$dir/cpack.log" 2>&1 || {
+    cat "$dir/cpack.log"
     return 1
   }
-  if grep -E 'warning:' "$dir/viewer.log"; then
-    echo "compiler warnings in $dir/viewer (full log: $dir/viewer.log)"
-    return 1
-  fi
 }
 
 note "julia-viewer for Windows: building and packing"
@@ -285,19 +297,8 @@ note "the Windows tests under Wine, on the unpacked zip"
 rm -rf "$out/unpacked"
 /usr/bin/python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
   "$zip" "$out/unpacked"
-cmake -S "$root" -B "$out/host" -DCMAKE_BUILD_TYPE=Release \
-  -DJULIA_BENCHMARKS=OFF \
-  -DJULIA_WINDOWS_EXE="$out/unpacked/$name/julia-viewer.exe" \
-  >"$out/host.log" 2>&1 &&
-  cmake --build "$out/host" --target wine_window_test -j "$jobs" \
-    >>"$out/host.log" 2>&1 || {
-  tail -n 40 "$out/host.log"
-  exit 1
-}
-if grep -E 'warning:' "$out/host.log"; then
-  echo "compiler warnings in $out/host (full log: $out/host.log)"
-  exit 1
-fi
+configure_and_build "$out/host" wine_window_test \
+  -DJULIA_WINDOWS_EXE="$out/unpacked/$name/julia-viewer.exe"
 ctest --test-dir "$out/host" -L "^wine$" --output-on-failure --no-tests=error \
   -j "$jobs"
 note "done: $zip"

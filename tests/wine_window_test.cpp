@@ -113,13 +113,7 @@ class WineWindowTest : public testing::Test {
     return RunProgram(WINE_PROGRAM, {JULIA_WINDOWS_EXE}, full);
   }
 
-  bool Running() const {
-    siginfo_t info;
-    info.si_pid = 0;
-    return waitid(P_PID, static_cast<id_t>(pid_), &info,
-                  WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == 0;
-  }
+  bool Running() const { return StillRunning(pid_); }
 
   Display* display() const { return server_->display(); }
 

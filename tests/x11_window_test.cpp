@@ -222,13 +222,7 @@ class X11WindowTest : public testing::Test {
     ASSERT_GT(pid_, 0);
   }
 
-  bool Running() const {
-    siginfo_t info;
-    info.si_pid = 0;
-    return waitid(P_PID, static_cast<id_t>(pid_), &info,
-                  WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == 0;
-  }
+  bool Running() const { return StillRunning(pid_); }
 
   // Waits while the program runs; false if it ended or time ran out.
   bool WaitWhileRunning(const std::function<bool()>& done) {

@@ -128,6 +128,14 @@ ChildResult RunProgram(const std::string& program,
   return FinishProgram(pid, out_fd);
 }
 
+bool StillRunning(int pid) {
+  siginfo_t info;
+  info.si_pid = 0;
+  return waitid(P_PID, static_cast<id_t>(pid), &info,
+                WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+
 bool WaitUntil(std::chrono::milliseconds patience,
                const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + patience;

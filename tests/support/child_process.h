@@ -35,6 +35,10 @@ int StartProgram(const std::string& program,
 // Reads out_fd to its end and waits for pid.
 ChildResult FinishProgram(int pid, int out_fd);
 
+// True while child `pid` has not ended; leaves an ended child for
+// FinishProgram to collect.
+bool StillRunning(int pid);
+
 // Calls `done` every few milliseconds until it returns true (then returns
 // true) or `patience` has passed (then false). The bound only turns a hang
 // into a failure; nothing may depend on how soon `done` comes true.
