@@ -33,8 +33,13 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(release "$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>")
 set(hardening_compile -fstack-protector-strong -U_FORTIFY_SOURCE
   -D_FORTIFY_SOURCE=2)
-# Not every target has it (it is for x86, POWER, s390 and AArch64).
+# Not every compiler has it for every target (clang 14 has none for AArch64,
+# and only warns that it ignores the flag, hence -Werror for the check).
+include(CMakePushCheckState)
+cmake_push_check_state()
+set(CMAKE_REQUIRED_FLAGS -Werror)
 check_cxx_compiler_flag(-fstack-clash-protection JULIA_HAVE_STACK_CLASH)
+cmake_pop_check_state()
 if(JULIA_HAVE_STACK_CLASH)
   list(APPEND hardening_compile -fstack-clash-protection)
 endif()

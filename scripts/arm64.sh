@@ -30,7 +30,9 @@ cmake -S . -B build-arm64 --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
 cmake --build build-arm64 -j "$jobs"
 # The toolchain's emulator runs every test program, and they start the viewer
 # through it in turn.
-ctest --test-dir build-arm64 --output-on-failure --no-tests=error -j "$jobs"
+# The sources' formatting is the lint preset's and no platform's.
+ctest --test-dir build-arm64 -LE '^format$' --output-on-failure \
+  --no-tests=error -j "$jobs"
 
 # gcc contracts a*b+c into fused multiply-adds by default, clang only within
 # one expression; neither may change the image.
