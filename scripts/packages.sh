@@ -2,10 +2,15 @@
 # installed yet, through sudo when not root. Sourced by the other scripts.
 install_missing_packages() {
   local missing=()
-  local package
+  local package arch native
+  native=$(dpkg --print-architecture)
   for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
-        grep -q 'install ok installed'; then
+    # A bare name is the machine's own architecture's package (or one for
+    # all): an arm64 twin from multiarch does not count for it.
+    arch="($native|all)"
+    [[ $package == *:* ]] && arch=${package##*:}
+    if ! dpkg-query -W -f='${Status} ${Architecture}\n' "$package" \
+        2>/dev/null | grep -qE "^install ok installed $arch\$"; then
       missing+=("$package")
     fi
   done
