@@ -3,7 +3,7 @@
 # build-arm64/, through cmake/aarch64-linux-gnu.cmake, and runs the whole test
 # suite there under qemu's user-mode emulator: the real arm64 program on
 # Debian's arm64 SDL2 and Mesa, headless and on a private Xvfb. Then builds
-# the viewer alone with clang for arm64 (build-arm64-clang/) and checks that
+# the viewer with clang for arm64 (build-arm64-clang/) and checks that
 # it draws the same finished image.
 #
 # Installs what is missing first: the cross compiler, qemu, and Debian's own
@@ -44,31 +44,15 @@ fused() {
 }
 echo "fused multiply-adds in the escape loop, gcc: $(fused build-arm64/julia-viewer)"
 
+# The clang build runs the test the image presets run: the real program's
+# finished frame against the golden hash, under the emulator.
 cmake -S . -B build-arm64-clang --toolchain "$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DJULIA_BENCHMARKS=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DJULIA_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_COMPILER_TARGET=aarch64-linux-gnu \
   -DCMAKE_CXX_COMPILER_TARGET=aarch64-linux-gnu >/dev/null
-cmake --build build-arm64-clang --target julia-viewer -j "$jobs"
+cmake --build build-arm64-clang --target julia-viewer sdl_spy \
+  finished_image_test -j "$jobs"
 echo "fused multiply-adds in the escape loop, clang: $(fused build-arm64-clang/julia-viewer)"
-
-# The clang viewer's finished frame, read back by the spy of build-arm64;
-# -E gives the emulated program alone the preload. A hang fails the step.
-image=build-arm64-clang/image.raw
-rm -f "$image"
-env -u DISPLAY -u WAYLAND_DISPLAY timeout -k 10 600 qemu-aarch64-static \
-  -E LD_PRELOAD="$PWD/build-arm64/tests/libsdl_spy.so" \
-  -E SDL_VIDEODRIVER=offscreen -E JULIA_SPY_NO_DELAY=1 \
-  -E JULIA_SPY_QUIT_AT_POLL=66 -E JULIA_SPY_DUMP_AT_UPDATE=64 \
-  -E JULIA_SPY_DUMP="$PWD/$image" build-arm64-clang/julia-viewer
-# FNV-1a 64 of the file, as scripts/checks.sh computes it; the golden is the
-# one of tests/julia_pass_test.
-hash=$(perl -e 'use integer; local $/; open(my $f, "<:raw", $ARGV[0]) or die;
-  my $h = -3750763034362895579;  # 0xcbf29ce484222325
-  $h = ($h ^ $_) * 1099511628211 for unpack("C*", <$f>);
-  printf("%016x\n", $h);' "$image")
-echo "clang arm64 finished image: FNV-1a $hash"
-if [ "$hash" != ae9e6f84e854ab37 ]; then
-  echo "differs from the golden ae9e6f84e854ab37"
-  exit 1
-fi
+ctest --test-dir build-arm64-clang -L '^image$' --output-on-failure \
+  --no-tests=error
