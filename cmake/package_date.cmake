@@ -17,3 +17,7 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
       "the package carries the time it was made")
   endif()
 endif()
+
+# A zip stores its entries' DOS dates in local time: in UTC they are the same
+# bytes in every time zone.
+set(ENV{TZ} UTC)

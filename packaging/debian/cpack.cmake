@@ -1,6 +1,7 @@
 # The Debian package, written by `cpack -G DEB` in a Release build folder as
 # julia-viewer_<version>_<architecture>.deb.
 
+set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME julia-viewer)
 set(CPACK_PACKAGE_VENDOR "The julia-viewer developers")
 set(CPACK_PACKAGE_CONTACT
@@ -23,14 +24,16 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What SDL opens with dlopen for its accelerated renderer, which no linker
 # sees. Found by installing the package into fresh Debian 12 roots
-# (packaging/fresh-root-install.sh): with the linked libraries alone, or
+# (packaging/debian/fresh-root-install.sh): with the linked libraries alone, or
 # with EGL alone, or with GL alone, SDL finds no accelerated render driver;
 # EGL (the offscreen driver's way to a context) and GL (the OpenGL renderer,
 # and GLX for the X11 driver) with Mesa's drivers (llvmpipe where there is
 # no GPU) draw the image.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1, libgl1-mesa-dri")
 
-# Folders in the package as Debian has them, whatever this machine's umask.
+# Folders in the package as Debian has them. CMake applies the umask on top
+# of these, so under umask 077 they alone would still give rwx------: the
+# pre-build script below is what fixes that case.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE
   GROUP_READ GROUP_EXECUTE

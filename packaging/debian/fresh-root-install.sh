@@ -2,7 +2,7 @@
 # Installs the package into a fresh, minimal Debian 12 root and runs it there,
 # as a user of a new system would get it:
 #
-#   packaging/fresh-root-install.sh PACKAGE.deb SDL_SPY.so FOLDER
+#   packaging/debian/fresh-root-install.sh PACKAGE.deb SDL_SPY.so FOLDER
 #
 # debootstrap makes the root in FOLDER (emptied first; nothing is kept
 # between runs); apt installs the package in it with its dependencies and no
