@@ -32,4 +32,5 @@ VIEWER_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libegl-mesa0
 
 # What making and checking the Debian package needs (packaging/).
 PACKAGE_TOOLS=(dpkg-dev fakeroot file lintian desktop-file-utils appstream
-  devscripts man-db debootstrap git diffoscope-minimal python3)
+  devscripts man-db debootstrap git diffoscope-minimal python3 disorderfs
+  fuse3)

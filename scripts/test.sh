@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then runs every workflow of CMakePresets.json
-# side by side (each has a build folder of its own) and shows their output one
-# after the other. Fails if any workflow failed.
+# but the other platforms' (arm64*, windows*, web*: scripts/arm64.sh,
+# scripts/windows.sh and scripts/web.sh run those, with what they need
+# installed) side by side, each in a build folder of its own, and shows their
+# output one after the other. Fails if any workflow failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -13,7 +15,8 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-presets=$(cmake --list-presets=workflow | sed -n 's/^  "\([^"]*\)".*/\1/p')
+presets=$(cmake --list-presets=workflow | sed -n 's/^  "\([^"]*\)".*/\1/p' |
+  grep -Ev '^(arm64|windows|web)(-|$)')
 declare -A pids
 for preset in $presets; do
   cmake --workflow --preset "$preset" >"$logs/$preset" 2>&1 &
