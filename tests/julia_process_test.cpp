@@ -186,7 +186,9 @@ TEST_F(JuliaProcessTest, SdlFailuresPrintOneLineAndExitOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.driver);
     unlink(Path("spy.log").c_str());
-    SpyOptions spy = QuitAt(0);
+    // A quit request waits at the idle wait, so a program that wrongly
+    // opens its screen still ends, and fails here instead of hanging.
+    SpyOptions spy = QuitAt(66);
     spy.video_driver = c.driver;
     const ChildResult result = Run(spy);
     EXPECT_TRUE(result.exited);
