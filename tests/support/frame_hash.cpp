@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
   }
   const std::string hash = Fnv1aHex(bytes.data(), bytes.size());
   std::printf("%s\n", hash.c_str());
+  // The hash first, then why it is not the one expected.
+  std::fflush(stdout);
   if (expected == nullptr || hash == expected->hash) return 0;
   std::fprintf(stderr, "frame_hash: %s, %zu bytes, has FNV-1a %s; %s has %s\n",
                path, bytes.size(), hash.c_str(), expected->what,
