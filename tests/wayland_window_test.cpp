@@ -232,6 +232,7 @@ TEST_F(WaylandWindowTest, ClosingWhileTheImageFillsInEndsTheProgramAtOnce) {
   SwayWindow window;
   ASSERT_TRUE(WaitForWindow(&window)) << "sway lists no one window Julia";
   CloseThroughSway();
+  EXPECT_EQ(Log().back(), "hold") << "the program went on before the close";
   ASSERT_TRUE(std::ofstream(ReleasePath()).good());
 
   const ChildResult result = WaitForExit();
