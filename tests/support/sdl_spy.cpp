@@ -75,11 +75,14 @@ const char* Role(const void* handle) {
 }
 
 // Lets a test act while the program is at a known point, however slow the
-// machine: nothing goes on until the test creates the file.
+// machine: nothing goes on until the test creates the file, or is gone.
 void HoldUntilReleased() {
   const char* path = std::getenv("JULIA_SPY_RELEASE");
+  const pid_t test = getppid();
   Log("hold");
-  while (path != nullptr && access(path, F_OK) != 0) usleep(1000);
+  while (path != nullptr && access(path, F_OK) != 0 && getppid() == test) {
+    usleep(1000);
+  }
 }
 
 void QueueQuit(long keys_first) {
