@@ -19,8 +19,10 @@
 
 #include "support/child_process.h"
 #include "support/julia_image.h"
+#include "support/spy_env.h"
 #include "support/spy_log.h"
 #include "support/sway.h"
+#include "support/temp_dir.h"
 #include "viewer/julia_pass.h"
 
 namespace {
@@ -64,36 +66,32 @@ class WaylandWindowTest : public testing::Test {
     server_ = nullptr;
   }
 
-  void SetUp() override {
-    ASSERT_TRUE(server_->running()) << server_->error();
-    dir_ = MakeTempDir();
-    ASSERT_FALSE(dir_.empty());
-  }
+  void SetUp() override { ASSERT_TRUE(server_->running()) << server_->error(); }
 
   void TearDown() override {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       FinishProgram(pid_, out_fd_);
     }
-    RemoveTempDir(dir_);
   }
 
-  std::string LogPath() const { return dir_ + "/spy.log"; }
+  std::string LogPath() const { return dir_.Path("spy.log"); }
   std::vector<std::string> Log() const { return ReadSpyLog(LogPath()); }
-  std::string ReleasePath() const { return dir_ + "/release"; }
+  std::string ReleasePath() const { return dir_.Path("release"); }
 
   // Starts julia-viewer on the private compositor, the spy skipping its
-  // 50 ms sleeps, with `extra` added to its environment.
-  void StartJulia(const std::vector<std::string>& extra) {
-    std::vector<std::string> env = server_->ClientEnv();
-    env.insert(env.end(), {
-                              std::string("LD_PRELOAD=") + SDL_SPY_LIBRARY,
-                              "JULIA_SPY_LOG=" + LogPath(),
-                              "JULIA_SPY_NO_DELAY=1",
-                              "JULIA_SPY_QUIT_AT_POLL=",
-                              "SDL_VIDEODRIVER=wayland",
-                          });
-    env.insert(env.end(), extra.begin(), extra.end());
+  // 50 ms sleeps and holding the program at poll `hold_at_poll` (0 for
+  // never).
+  void StartJulia(int hold_at_poll) {
+    SpyOptions spy;
+    spy.log = LogPath();
+    spy.video_driver = "wayland";
+    spy.hold_at_poll = hold_at_poll;
+    spy.release = ReleasePath();
+    // The compositor's variables last: the spy's environment has no
+    // WAYLAND_DISPLAY.
+    std::vector<std::string> env = SpyEnvironment(spy);
+    for (const std::string& entry : server_->ClientEnv()) env.push_back(entry);
     pid_ = StartProgram(JULIA_BINARY, {}, env, &out_fd_);
     ASSERT_GT(pid_, 0);
   }
@@ -167,7 +165,7 @@ class WaylandWindowTest : public testing::Test {
   }
 
   static SwayServer* server_;
-  std::string dir_;
+  TempDir dir_;
   int pid_ = -1;
   int out_fd_ = -1;
 };
@@ -179,7 +177,7 @@ TEST_F(WaylandWindowTest, ShowsTheFinishedImageAndClosesWhenTheCompositorAsks) {
                        kUnfilled),
             0)
       << "an unfinished picture cannot be told from the finished one";
-  StartJulia({});
+  StartJulia(/*hold_at_poll=*/0);
   ASSERT_TRUE(WaitForLogLines("SDL_PollEvent", kFirstIdlePoll));
   SwayWindow window;
   ASSERT_TRUE(WaitForWindow(&window)) << "sway lists no one window Julia";
@@ -208,15 +206,8 @@ TEST_F(WaylandWindowTest, ShowsTheFinishedImageAndClosesWhenTheCompositorAsks) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(TailFrom(Log(), "SDL_PollEvent -> 0x100"),
-            (std::vector<std::string>{
-                "SDL_PollEvent -> 0x100",
-                "SDL_Delay 50",
-                "SDL_DestroyTexture texture",
-                "SDL_DestroyRenderer renderer",
-                "SDL_DestroyWindow window",
-                "SDL_Quit",
-            }));
+  EXPECT_EQ(TailFrom(Log(), spy::kPollQuit),
+            Joined({{spy::kPollQuit, spy::kDelay}, spy::kClosing}));
   EXPECT_TRUE(WaitUntil(kPatience, [&] {
     return server_->WindowsTitled("Julia").empty();
   })) << "the window outlives the program";
@@ -226,8 +217,7 @@ TEST_F(WaylandWindowTest, ShowsTheFinishedImageAndClosesWhenTheCompositorAsks) {
 // has sent the close, so the close meets the refinement however slow the
 // machine. sway writes the close to the program before it answers swaymsg.
 TEST_F(WaylandWindowTest, ClosingWhileTheImageFillsInEndsTheProgramAtOnce) {
-  StartJulia(
-      {"JULIA_SPY_HOLD_AT_POLL=2", "JULIA_SPY_RELEASE=" + ReleasePath()});
+  StartJulia(/*hold_at_poll=*/2);
   ASSERT_TRUE(WaitForLogLines("hold", 1));
   SwayWindow window;
   ASSERT_TRUE(WaitForWindow(&window)) << "sway lists no one window Julia";
@@ -242,8 +232,8 @@ TEST_F(WaylandWindowTest, ClosingWhileTheImageFillsInEndsTheProgramAtOnce) {
   const std::vector<std::string> log = Log();
   ASSERT_FALSE(log.empty());
   // The poll that took the quit request was the program's last call.
-  EXPECT_EQ(log.back(), "SDL_PollEvent -> 0x100");
-  EXPECT_LT(Count(log, "SDL_RenderPresent"), kPasses);
+  EXPECT_EQ(log.back(), spy::kPollQuit);
+  EXPECT_LT(Count(log, spy::kRenderPresent), kPasses);
 }
 
 }  // namespace

@@ -136,9 +136,12 @@ long PpmNumber(const std::string& data, size_t* at) {
 bool SwayServer::Start() {
   Stop();
   error_.clear();
-  dir_ = MakeTempDir();
-  if (dir_.empty()) {
+  folder_ = std::make_unique<TempDir>();
+  dir_ = folder_->path();
+  struct stat made;
+  if (stat(dir_.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) {
     error_ = "cannot make a runtime folder";
+    Stop();
     return false;
   }
   const std::string config = dir_ + "/config";
@@ -246,7 +249,7 @@ void SwayServer::Stop() {
     Reap(pid_, kStopPatience);
     pid_ = -1;
   }
-  RemoveTempDir(dir_);
+  folder_.reset();
   dir_.clear();
   wayland_display_.clear();
   ipc_socket_.clear();

@@ -2,8 +2,11 @@
 #define JULIA_TESTS_SUPPORT_SWAY_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 // Where a window sits on the output and what sway knows of it, from
 // `swaymsg -t get_tree`.
@@ -67,6 +70,7 @@ class SwayServer {
                  std::string* out) const;
 
   int pid_ = -1;
+  std::unique_ptr<TempDir> folder_;
   std::string dir_;
   std::string wayland_display_;
   std::string ipc_socket_;
