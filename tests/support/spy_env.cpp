@@ -16,6 +16,8 @@ std::vector<std::string> SpyEnvironment(const SpyOptions& options) {
       "JULIA_SPY_DUMP_AT_UPDATE=" + Count(options.dump_at_update),
       "JULIA_SPY_DUMP=" + options.dump,
       "JULIA_SPY_DUMP_ALL=" + options.dump_all,
+      "JULIA_SPY_HOLD_AT_POLL=" + Count(options.hold_at_poll),
+      "JULIA_SPY_RELEASE=" + options.release,
       "SDL_VIDEODRIVER=" + options.video_driver,
       "DISPLAY=" + options.x_display,
       "WAYLAND_DISPLAY=",

@@ -15,6 +15,8 @@ struct SpyOptions {
   int dump_at_update = 0;      // JULIA_SPY_DUMP_AT_UPDATE, into `dump`
   std::string dump;            // JULIA_SPY_DUMP
   std::string dump_all;        // JULIA_SPY_DUMP_ALL; "" for none
+  int hold_at_poll = 0;        // JULIA_SPY_HOLD_AT_POLL; 0 for never
+  std::string release;         // JULIA_SPY_RELEASE, which ends the hold
   std::string video_driver = "offscreen";  // SDL_VIDEODRIVER
   std::string x_display;  // DISPLAY; "" for none. WAYLAND_DISPLAY never is.
 };
