@@ -170,6 +170,11 @@ class WineInstallerTest : public testing::Test {
     return values;
   }
 
+  bool KeyExists(const std::string& key) const {
+    const ChildResult result = wine_.Wine({"reg", "query", key});
+    return result.exited && result.status == 0;
+  }
+
   // The machine's and the user's registry, as `wine reg export` writes them,
   // for a comparison before and after.
   std::string RegistryExport() const {
@@ -189,8 +194,8 @@ class WineInstallerTest : public testing::Test {
   // its copy from (~nsu1.tmp), which Windows removes at the next restart.
   void ExpectNothingLeft() {
     EXPECT_FALSE(fs::exists(InstallFolder()));
-    EXPECT_TRUE(RegQuery(kUninstallKey).empty());
-    EXPECT_TRUE(RegQuery(kVendorKey).empty());
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_FALSE(KeyExists(kVendorKey));
     std::set<std::string> after = TreeOf(wine_.DriveC(""));
     std::vector<std::string> added;
     std::set_difference(after.begin(), after.end(), before_.begin(),
