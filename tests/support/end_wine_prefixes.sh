@@ -15,7 +15,11 @@ prefixes=$2
 
 shopt -s nullglob
 left=("$prefixes"/julia-test-*)
-[ ${#left[@]} = 0 ] && exit 0
+if [ ${#left[@]} = 0 ]; then
+  # What the servers leave of their sockets' folders, under TMPDIR.
+  rm -rf "$prefixes"/wine-*
+  exit 0
+fi
 
 # The pids of the processes running in a prefix under PREFIXES.
 in_prefixes() {
@@ -42,6 +46,6 @@ if [ -n "$(in_prefixes)" ]; then
   echo "programs of the prefixes still run:"
   ps -o pid,args -p "$(in_prefixes | paste -sd,)" || true
 fi
-rm -rf "${left[@]}"
+rm -rf "${left[@]}" "$prefixes"/wine-*
 echo "a Wine test left its prefix behind"
 exit 1
