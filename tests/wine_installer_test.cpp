@@ -55,6 +55,27 @@ std::set<std::string> TreeOf(const std::string& folder) {
   return paths;
 }
 
+// The lines of a text, CR LF or LF, sorted.
+std::multiset<std::string> LinesOf(const std::string& text) {
+  std::multiset<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.insert(line);
+  }
+  return lines;
+}
+
+// The lines of `a` that `b` lacks.
+std::vector<std::string> operator-(const std::multiset<std::string>& a,
+                                   const std::multiset<std::string>& b) {
+  std::vector<std::string> only;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(),
+                      std::back_inserter(only));
+  return only;
+}
+
 // users/<name>/Temp/~nsuN.tmp, and nothing in it.
 bool IsUninstallersTempFolder(const std::string& path) {
   const fs::path p(path);
@@ -182,7 +203,10 @@ class WineInstallerTest : public testing::Test {
     for (const char* root : {"HKLM\\Software", "HKCU\\Software"}) {
       const std::string file = wine_.DriveC("registry.reg");
       wine_.Wine({"reg", "export", root, "C:\\registry.reg", "/y"});
-      all += ReadFile(file);
+      // UTF-16, of which the names and values here need only the low bytes.
+      std::string text = ReadFile(file);
+      text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+      all += text;
       fs::remove(file);
     }
     return all;
@@ -206,8 +230,12 @@ class WineInstallerTest : public testing::Test {
                                }),
                 added.end());
     EXPECT_EQ(added, std::vector<std::string>{});
-    EXPECT_TRUE(RegistryExport() == before_registry_)
-        << "the registry differs from before the installation";
+    EXPECT_EQ(LinesOf(RegistryExport()) - LinesOf(before_registry_),
+              std::vector<std::string>{})
+        << "registry lines the installation left";
+    EXPECT_EQ(LinesOf(before_registry_) - LinesOf(RegistryExport()),
+              std::vector<std::string>{})
+        << "registry lines the uninstallation took";
   }
 
   // The installed files: the zip's, byte for byte, and the uninstaller.
@@ -241,7 +269,7 @@ class WineInstallerTest : public testing::Test {
 };
 
 TEST_F(WineInstallerTest, InstallsTheFilesTheShortcutsAndTheEntry) {
-  Install();
+  ASSERT_NO_FATAL_FAILURE(Install());
   ExpectTheZipsFiles();
   ExpectShortcutsIn("Julia Set Viewer");
 
@@ -274,7 +302,7 @@ TEST_F(WineInstallerTest, InstallsTheFilesTheShortcutsAndTheEntry) {
 }
 
 TEST_F(WineInstallerTest, StartsFromItsShortcutWithNoConsoleWindow) {
-  Install();
+  ASSERT_NO_FATAL_FAILURE(Install());
   const std::string lnk =
       "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\"
       "Julia Set Viewer\\Julia Set Viewer.lnk";
@@ -301,9 +329,9 @@ TEST_F(WineInstallerTest, StartsFromItsShortcutWithNoConsoleWindow) {
 }
 
 TEST_F(WineInstallerTest, UninstallRemovesEverything) {
-  Install();
+  ASSERT_NO_FATAL_FAILURE(Install());
   ASSERT_TRUE(fs::exists(InstallFolder() + "/julia-viewerw.exe"));
-  Uninstall();
+  ASSERT_NO_FATAL_FAILURE(Uninstall());
   ExpectNothingLeft();
 }
 
@@ -317,20 +345,20 @@ TEST_F(WineInstallerTest, InstallingOverAnInstalledCopyReplacesIt) {
                        "Start Menu Folder", "/d", "Graphics\\Fractals", "/f"})
                 .status,
             0);
-  Install();
+  ASSERT_NO_FATAL_FAILURE(Install());
   ExpectShortcutsIn("Graphics/Fractals");
   // The copy damaged, as a user might have left it.
   fs::remove(InstallFolder() + "/README.txt");
   std::ofstream(InstallFolder() + "/julia-viewer.exe") << "damaged";
 
-  Install();
+  ASSERT_NO_FATAL_FAILURE(Install());
   ExpectTheZipsFiles();
   // The first copy's uninstaller ran first and took its folder with it.
   EXPECT_FALSE(fs::exists(wine_.DriveC(kPrograms + "Graphics")));
   ExpectShortcutsIn("Julia Set Viewer");
   EXPECT_EQ(RegQuery(kUninstallKey).at("StartMenu"), "REG_SZ Julia Set Viewer");
 
-  Uninstall();
+  ASSERT_NO_FATAL_FAILURE(Uninstall());
   ExpectNothingLeft();
 }
 

@@ -86,13 +86,13 @@ class WineWindowTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(wine_.Start()) << wine_.error(); }
 
+  // The prefix's programs are ended before the pipe of the one started here
+  // is read to its end, which none of them may hold open then.
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      FinishProgram(pid_, out_fd_);
-    }
     if (HasFailure()) std::cout << "Wine's log ends:\n" << wine_.LogTail();
+    if (pid_ > 0) kill(pid_, SIGKILL);
     wine_.Stop();
+    if (pid_ > 0) FinishProgram(pid_, out_fd_);
   }
 
   // Starts one of the zip's executables, and waits for its window "Julia".
