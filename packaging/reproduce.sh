@@ -4,6 +4,9 @@
 #
 #   packaging/reproduce.sh SOURCE_DIR FIRST_PACKAGE FOLDER [CMAKE_OPTION...]
 #
+# FIRST_PACKAGE may name several packages that one cpack run makes, separated
+# by colons (the Windows zip and installer); each is compared.
+#
 # The second build differs from the first wherever a build may: another
 # folder, later, another umask (077, which CPack would let into file modes)
 # and another time zone. Its sources and its build folder are both seen
@@ -15,7 +18,7 @@
 # difference, diffoscope shows what differs.
 set -euo pipefail
 source_dir=$(realpath "$1")
-first=$(realpath "$2")
+IFS=: read -r -a firsts <<<"$2"
 folder=$3
 shift 3
 
@@ -45,13 +48,18 @@ log=$folder/build.log
   tail -n 60 "$log"
   exit 1
 }
-second=$folder/build/$(basename "$first")
-
-sha256sum "$first" "$second"
-if ! cmp "$first" "$second"; then
-  if command -v diffoscope >/dev/null; then
-    diffoscope "$first" "$second" | head -n 200 || true
+status=0
+for first in "${firsts[@]}"; do
+  second=$folder/build/$(basename "$first")
+  sha256sum "$first" "$second"
+  if ! cmp "$first" "$second"; then
+    if command -v diffoscope >/dev/null; then
+      diffoscope "$first" "$second" | head -n 200 || true
+    fi
+    status=1
   fi
-  exit 1
+done
+if [ "$status" = 0 ]; then
+  echo "the two builds' packages are the same, byte for byte"
 fi
-echo "the two packages are the same, byte for byte"
+exit "$status"

@@ -1,23 +1,21 @@
-// The Windows build, julia-viewer.exe, under Wine on a private Xvfb: the real
-// program in a real window, looked at from outside as the X11 tests look at
-// the Linux one. SDL draws there with its Direct3D 9 renderer, which Wine
-// turns into OpenGL (Mesa). No spy can be preloaded into a Windows program,
-// so the tests go by what shows on the screen and on standard output.
+// The Windows build's executables, as the zip holds them, under Wine on a
+// private Xvfb: the real program in a real window, looked at from outside as
+// the X11 tests look at the Linux one. SDL draws there with its Direct3D 9
+// renderer, which Wine turns into OpenGL (Mesa). No spy can be preloaded into
+// a Windows program, so the tests go by what shows on the screen and on
+// standard output.
 
 // GoogleTest ahead of Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 // clang-format on
+#include <png.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,156 +23,178 @@
 #include "support/child_process.h"
 #include "support/goldens.h"
 #include "support/julia_image.h"
-#include "support/temp_dir.h"
-#include "support/xvfb.h"
+#include "support/wine.h"
 #include "viewer/julia_pass.h"
 
 namespace {
 
-// Wine makes its prefix in about 12 s and starts the program in a few; the
-// bound only turns a hang into a failure.
-constexpr auto kPatience = std::chrono::seconds(120);
-
-// How a capture differs from the finished image; "" if it does not.
-std::string Mismatch(const std::vector<uint32_t>& shown) {
-  const std::vector<uint32_t>& want = FinishedImageRgb();
-  if (shown.size() != want.size()) {
-    return std::to_string(shown.size()) + " pixels instead of " +
-           std::to_string(want.size());
+// The 32 x 32 icon of data/icons, as _NET_WM_ICON holds a picture: ARGB, one
+// word a pixel, top row first.
+std::vector<unsigned long> ProjectIcon32() {
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<unsigned long> argb;
+  if (png_image_begin_read_from_file(&image, JULIA_ICON_32) == 0) return argb;
+  image.format = PNG_FORMAT_ARGB;
+  std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {
+    return argb;
   }
-  long wrong = 0;
-  size_t first = 0;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] != want[i] && wrong++ == 0) first = i;
+  argb.push_back(image.width);
+  argb.push_back(image.height);
+  for (size_t i = 0; i < bytes.size(); i += 4) {
+    argb.push_back(static_cast<unsigned long>(bytes[i]) << 24 |
+                   static_cast<unsigned long>(bytes[i + 1]) << 16 |
+                   static_cast<unsigned long>(bytes[i + 2]) << 8 |
+                   bytes[i + 3]);
   }
-  if (wrong == 0) return "";
-  std::ostringstream what;
-  what << wrong << " pixels differ; the first, (" << first % kJuliaWidth << ", "
-       << first / kJuliaWidth << "), is 0x" << std::hex << shown[first]
-       << " instead of 0x" << want[first];
-  return what.str();
+  return argb;
 }
 
-class WineWindowTest : public XvfbSuite {
+// The pictures of a window's _NET_WM_ICON, each width, height and pixels.
+std::vector<std::vector<unsigned long>> NetWmIcons(Display* display,
+                                                   Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::vector<unsigned long>> icons;
+  if (XGetWindowProperty(display, window,
+                         XInternAtom(display, "_NET_WM_ICON", False), 0,
+                         1 << 20, False, XA_CARDINAL, &type, &format, &count,
+                         &left, &data) != Success ||
+      data == nullptr) {
+    return icons;
+  }
+  // Xlib hands 32-bit properties over as longs, which may come sign-extended.
+  const long* longs = reinterpret_cast<long*>(data);
+  std::vector<unsigned long> words;
+  for (unsigned long i = 0; i < count; ++i) {
+    words.push_back(static_cast<unsigned long>(longs[i]) & 0xffffffffu);
+  }
+  for (size_t at = 0; at + 2 <= words.size();) {
+    const size_t size = 2 + words[at] * words[at + 1];
+    if (at + size > words.size()) break;
+    icons.emplace_back(words.begin() + at, words.begin() + at + size);
+    at += size;
+  }
+  XFree(data);
+  return icons;
+}
+
+class WineWindowTest : public testing::Test {
  protected:
-  // One X server and one Wine prefix for the tests of a process. The prefix
-  // lives in the suite's own temporary folder; with Mono and Gecko turned off
-  // Wine asks nothing and downloads nothing.
-  static void SetUpTestSuite() {
-    XvfbSuite::SetUpTestSuite();
-    dir_ = new TempDir;
-    prefix_ready_ = MakePrefix();
-  }
+  void SetUp() override { ASSERT_TRUE(wine_.Start()) << wine_.error(); }
 
-  // wineboot makes the prefix; wineserver -w waits until everything it
-  // started has finished.
-  static bool MakePrefix() {
-    const ChildResult boot =
-        RunProgram(WINE_PROGRAM, {"wineboot", "--init"}, WineEnv());
-    const ChildResult settled =
-        RunProgram(WINESERVER_PROGRAM, {"-w"}, WineEnv());
-    return boot.exited && boot.status == 0 && settled.exited &&
-           settled.status == 0;
-  }
-
-  static void TearDownTestSuite() {
-    RunProgram(WINESERVER_PROGRAM, {"-k"}, WineEnv());
-    delete dir_;
-    dir_ = nullptr;
-    XvfbSuite::TearDownTestSuite();
-  }
-
-  void SetUp() override {
-    XvfbSuite::SetUp();
-    ASSERT_TRUE(prefix_ready_) << "no Wine prefix in " << dir_->path();
-  }
-
+  // The prefix's programs are ended before the pipe of the one started here
+  // is read to its end, which none of them may hold open then.
   void TearDown() override {
-    if (pid_ > 0) {
+    if (HasFailure()) std::cout << "Wine's log ends:\n" << wine_.LogTail();
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    wine_.Stop();
+    if (pid_ > 0) FinishProgram(pid_, out_fd_);
+  }
+
+  // Starts one of the zip's executables, and waits for its window "Julia".
+  Window StartAndFindWindow(const std::string& exe,
+                            const std::vector<std::string>& env = {}) {
+    pid_ = wine_.StartWine({std::string(JULIA_UNPACKED) + "/" + exe}, env,
+                           &out_fd_);
+    std::vector<Window> windows;
+    WaitUntil(kWinePatience, [&] {
+      windows = ViewableWindowsNamed(wine_.display(), "Julia");
+      return !windows.empty() || !Running();
+    });
+    return windows.size() == 1 ? windows[0] : None;
+  }
+
+  // Closes the window as a window manager closes it, and collects the
+  // program.
+  ChildResult Close(Window window) {
+    SendDeleteWindow(wine_.display(), window);
+    if (!WaitUntil(kWinePatience, [&] { return !Running(); })) {
       kill(pid_, SIGKILL);
-      FinishProgram(pid_, out_fd_);
     }
-  }
-
-  static std::vector<std::string> WineEnv() {
-    return {
-        "WINEPREFIX=" + dir_->Path("prefix"),
-        "WINEDLLOVERRIDES=mscoree,mshtml=",
-        "WINEDEBUG=-all",
-        "DISPLAY=" + server().display_name(),
-        "WAYLAND_DISPLAY=",
-        "SDL_VIDEODRIVER=",
-    };
-  }
-
-  static ChildResult RunJulia(const std::vector<std::string>& env) {
-    std::vector<std::string> full = WineEnv();
-    full.insert(full.end(), env.begin(), env.end());
-    return RunProgram(WINE_PROGRAM, {JULIA_WINDOWS_EXE}, full);
+    ChildResult result = FinishProgram(pid_, out_fd_);
+    pid_ = -1;
+    // Windows' C runtime ends a line with CR LF.
+    result.out.erase(std::remove(result.out.begin(), result.out.end(), '\r'),
+                     result.out.end());
+    return result;
   }
 
   bool Running() const { return StillRunning(pid_); }
 
-  static TempDir* dir_;
-  static bool prefix_ready_;
+  WineSession wine_;
   int pid_ = -1;
   int out_fd_ = -1;
 };
 
-TempDir* WineWindowTest::dir_ = nullptr;
-bool WineWindowTest::prefix_ready_ = false;
-
 TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
-  pid_ = StartProgram(WINE_PROGRAM, {JULIA_WINDOWS_EXE}, WineEnv(), &out_fd_);
-  ASSERT_GT(pid_, 0);
-
-  Window window = None;
-  ASSERT_TRUE(WaitUntil(kPatience, [&] {
-    for (Window named : FindWindowsNamed(display(), "Julia")) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(display(), named, &attributes) != 0 &&
-          attributes.map_state == IsViewable) {
-        window = named;
-      }
-    }
-    return window != None || !Running();
-  }));
-  ASSERT_NE(window, None) << "no viewable window named Julia";
-  EXPECT_EQ(FindWindowsNamed(display(), "Julia").size(), 1u);
+  const Window window = StartAndFindWindow("julia-viewer.exe");
+  ASSERT_NE(window, None) << "not one viewable window named Julia";
 
   // The window shows each pass as it comes; only after the 64th is it the
   // finished image, pixel for pixel: the golden image of the Linux tests.
   const std::vector<CColor> golden = ComputeFinishedImage();
   ASSERT_EQ(Fnv1aHex(golden.data(), golden.size() * sizeof(CColor)),
             kFinishedFrameFnv1a);
-  std::vector<uint32_t> shown;
-  int width = 0;
-  int height = 0;
-  WaitUntil(kPatience, [&] {
-    shown = CaptureWindowRgb(display(), window, &width, &height);
-    return shown == FinishedImageRgb() || !Running();
-  });
-  EXPECT_EQ(width, kJuliaWidth);
-  EXPECT_EQ(height, kJuliaHeight);
-  EXPECT_EQ(Mismatch(shown), "");
+  EXPECT_EQ(
+      WaitForFinishedImage(wine_.display(), window, [&] { return Running(); }),
+      "");
 
-  // Closed as a window manager closes it.
-  SendDeleteWindow(display(), window);
-  if (!WaitUntil(kPatience, [&] { return !Running(); })) kill(pid_, SIGKILL);
-  const ChildResult result = FinishProgram(pid_, out_fd_);
-  pid_ = -1;
+  const ChildResult result = Close(window);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
 }
 
+// SDL gives its window class the executable's first icon, which Wine hands
+// on to the X window.
+TEST_F(WineWindowTest, WindowHasTheProjectsIcon) {
+  const Window window = StartAndFindWindow("julia-viewer.exe");
+  ASSERT_NE(window, None) << "not one viewable window named Julia";
+  const std::vector<unsigned long> want = ProjectIcon32();
+  ASSERT_EQ(want.size(), 2u + 32 * 32) << "cannot read " << JULIA_ICON_32;
+  const std::vector<std::vector<unsigned long>> icons =
+      NetWmIcons(wine_.display(), window);
+  const auto same_size = std::find_if(
+      icons.begin(), icons.end(),
+      [](const std::vector<unsigned long>& icon) { return icon[0] == 32; });
+  ASSERT_NE(same_size, icons.end())
+      << "_NET_WM_ICON has " << icons.size() << " pictures, none 32 x 32";
+  const auto wrong =
+      std::mismatch(want.begin(), want.end(), same_size->begin());
+  EXPECT_TRUE(wrong.first == want.end())
+      << "the 32 x 32 picture's word " << wrong.first - want.begin() << " is 0x"
+      << std::hex << *wrong.second << " instead of 0x" << *wrong.first;
+  Close(window);
+}
+
 TEST_F(WineWindowTest, UnknownVideoDriverIsReportedWithStatusOne) {
-  ChildResult result = RunJulia({"SDL_VIDEODRIVER=nosuch"});
+  const ChildResult result =
+      wine_.Wine({std::string(JULIA_UNPACKED) + "/julia-viewer.exe"},
+                 {"SDL_VIDEODRIVER=nosuch"});
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 1);
-  // Windows' C runtime ends the line with CR LF.
-  result.out.erase(std::remove(result.out.begin(), result.out.end(), '\r'),
-                   result.out.end());
+  std::string out = result.out;
+  out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+  EXPECT_EQ(out, "Error in CSDL::Init : nosuch not available\n");
+}
+
+// The windowless twin, started from the desktop, has no console to say it on:
+// the same line shows in a message box titled "Julia", and the program ends
+// with status 1 once the box is closed.
+TEST_F(WineWindowTest, TwinReportsAFailureInAMessageBox) {
+  const Window box =
+      StartAndFindWindow("julia-viewerw.exe", {"SDL_VIDEODRIVER=nosuch"});
+  ASSERT_NE(box, None) << "no message box titled Julia";
+  EXPECT_TRUE(Running()) << "ended before its message box was closed";
+  const ChildResult result = Close(box);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 1);
+  // Under Wine, standard output still reaches the pipe it was started with.
   EXPECT_EQ(result.out, "Error in CSDL::Init : nosuch not available\n");
 }
 

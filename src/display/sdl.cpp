@@ -3,6 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef JULIA_FAILURE_MESSAGE_BOX
+#include <windows.h>
+
+#include <string>
+// windows.h makes CreateWindow a macro, which would rename CSDL's.
+#undef CreateWindow
+#endif
+
 CSDL sdl;
 
 int CSDL::Init(Uint32 flags) {
@@ -79,6 +87,15 @@ void CSDL::Delay(Uint32 ms) { SDL_Delay(ms); }
 
 void CSDL::Fatal(const char* where) {
   std::printf("Error in %s : %s\n", where, SDL_GetError());
+#ifdef JULIA_FAILURE_MESSAGE_BOX
+  // The windowless build, started from the desktop, has no console for the
+  // line to reach: it shows in a message box as well.
+  if (GetConsoleWindow() == nullptr) {
+    const std::string line =
+        std::string("Error in ") + where + " : " + SDL_GetError();
+    MessageBoxA(nullptr, line.c_str(), "Julia", MB_OK | MB_ICONERROR);
+  }
+#endif
   // exit, not _exit: the line above must be flushed even when standard output
   // is a pipe. Windows and textures are left for the operating system.
   std::exit(1);

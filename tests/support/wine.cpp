@@ -1,0 +1,214 @@
+#include "support/wine.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/julia_image.h"
+#include "viewer/julia_pass.h"
+#include "viewer/refinement.h"
+
+bool WineSession::Start() {
+  if (!server_.Start()) {
+    error_ = "no X server: " + server_.error();
+    return false;
+  }
+  folder_ = std::make_unique<TempDir>();
+  dir_ = folder_->path();
+  if (!std::filesystem::is_directory(dir_)) {
+    error_ = "no folder for the prefix";
+    return false;
+  }
+  std::filesystem::create_directory(dir_ + "/home");
+  // The programs Wine starts in the background (wineserver, services.exe,
+  // explorer.exe and the rest) inherit this process's standard error.
+  const int log = open((dir_ + "/wine.log").c_str(),
+                       O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (log >= 0) {
+    saved_stderr_ = dup(STDERR_FILENO);
+    dup2(log, STDERR_FILENO);
+    close(log);
+  }
+  const ChildResult boot = Wine({"wineboot", "--init"});
+  if (!boot.exited || boot.status != 0 || !WaitForServer()) {
+    error_ = "wineboot failed in " + dir_ + ":\n" + LogTail();
+    return false;
+  }
+  return true;
+}
+
+void WineSession::Stop() {
+  if (!dir_.empty()) {
+    RunProgram(WINESERVER_PROGRAM, {"-k"}, Env());
+    RunProgram(WINESERVER_PROGRAM, {"-w"}, Env());
+    folder_.reset();
+    dir_.clear();
+  }
+  if (saved_stderr_ >= 0) {
+    dup2(saved_stderr_, STDERR_FILENO);
+    close(saved_stderr_);
+    saved_stderr_ = -1;
+  }
+  server_.Stop();
+}
+
+std::vector<std::string> WineSession::Env(
+    const std::vector<std::string>& extra) const {
+  std::vector<std::string> env = {
+      "WINEPREFIX=" + dir_ + "/prefix",
+      "HOME=" + dir_ + "/home",
+      // No Mono and no Gecko, so Wine asks nothing and downloads nothing;
+      // no menu builder, which would write desktop entries into HOME.
+      "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d",
+      "WINEDEBUG=-all",
+      "DISPLAY=" + server_.display_name(),
+      "WAYLAND_DISPLAY=",
+      "SDL_VIDEODRIVER=",
+  };
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+ChildResult WineSession::Wine(const std::vector<std::string>& args,
+                              const std::vector<std::string>& extra_env) const {
+  return RunProgram(WINE_PROGRAM, args, Env(extra_env));
+}
+
+int WineSession::StartWine(const std::vector<std::string>& args,
+                           const std::vector<std::string>& extra_env,
+                           int* out_fd) const {
+  return StartProgram(WINE_PROGRAM, args, Env(extra_env), out_fd);
+}
+
+bool WineSession::WaitForServer() const {
+  const ChildResult settled = RunProgram(WINESERVER_PROGRAM, {"-w"}, Env());
+  return settled.exited && settled.status == 0;
+}
+
+bool WineSession::ProgramRunning(const std::string& exe) const {
+  const std::string prefix = "WINEPREFIX=" + dir_ + "/prefix";
+  std::error_code ignored;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string proc = entry.path().string();
+    const std::string cmdline = ReadFile(proc + "/cmdline");
+    const std::string program = cmdline.substr(0, cmdline.find('\0'));
+    if (program.size() < exe.size() ||
+        program.compare(program.size() - exe.size(), exe.size(), exe) != 0) {
+      continue;
+    }
+    std::istringstream environ(ReadFile(proc + "/environ"));
+    std::string variable;
+    while (std::getline(environ, variable, '\0')) {
+      if (variable == prefix) return true;
+    }
+  }
+  return false;
+}
+
+std::string WineSession::DriveC(const std::string& path) const {
+  return dir_ + "/prefix/drive_c/" + path;
+}
+
+std::string WineSession::LogTail() const {
+  const std::string log = ReadFile(dir_ + "/wine.log");
+  const size_t keep = 4000;
+  return log.size() > keep ? log.substr(log.size() - keep) : log;
+}
+
+std::vector<Window> ViewableWindowsNamed(Display* display,
+                                         const std::string& name) {
+  std::vector<Window> viewable;
+  for (Window window : FindWindowsNamed(display, name)) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
+      viewable.push_back(window);
+    }
+  }
+  return viewable;
+}
+
+std::vector<Window> ViewableTopLevelWindows(Display* display) {
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> viewable;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children,
+                 &count) == 0) {
+    return viewable;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+        attributes.map_state == IsViewable &&
+        (attributes.width > 1 || attributes.height > 1)) {
+      viewable.push_back(children[i]);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return viewable;
+}
+
+namespace {
+
+// How a capture differs from the finished image; "" if it does not.
+std::string Mismatch(const std::vector<uint32_t>& shown, int width,
+                     int height) {
+  const std::vector<uint32_t>& want = FinishedImageRgb();
+  if (width != kJuliaWidth || height != kJuliaHeight) {
+    return "the window is " + std::to_string(width) + " x " +
+           std::to_string(height);
+  }
+  long wrong = 0;
+  size_t first = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != want[i] && wrong++ == 0) first = i;
+  }
+  if (wrong == 0) return "";
+  std::ostringstream what;
+  what << wrong << " pixels differ; the first, (" << first % kJuliaWidth << ", "
+       << first / kJuliaWidth << "), is 0x" << std::hex << shown[first]
+       << " instead of 0x" << want[first];
+  return what.str();
+}
+
+// True once a capture shows the last pass: until then every pixel of that
+// pass's lattice is still black, as the screen starts.
+bool ShowsLastPass(const std::vector<uint32_t>& shown) {
+  const std::vector<uint32_t>& want = FinishedImageRgb();
+  if (shown.size() != want.size()) return false;
+  const int cell = BayerCellOfPass(kPassCount - 1);
+  for (int y = cell / kPassStride; y < kJuliaHeight; y += kPassStride) {
+    for (int x = cell % kPassStride; x < kJuliaWidth; x += kPassStride) {
+      const size_t i = static_cast<size_t>(y) * kJuliaWidth + x;
+      if (want[i] != 0 && shown[i] != 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string WaitForFinishedImage(Display* display, Window window,
+                                 const std::function<bool()>& running) {
+  std::vector<uint32_t> shown;
+  int width = 0;
+  int height = 0;
+  const bool complete = WaitUntil(kWinePatience, [&] {
+    shown = CaptureWindowRgb(display, window, &width, &height);
+    return shown == FinishedImageRgb() || ShowsLastPass(shown) || !running();
+  });
+  std::string mismatch = Mismatch(shown, width, height);
+  if (!mismatch.empty() && !complete) {
+    mismatch += " (no complete image within the patience)";
+  } else if (!mismatch.empty() && !running()) {
+    mismatch += " (the program had ended)";
+  }
+  return mismatch;
+}
