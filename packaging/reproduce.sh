@@ -4,6 +4,10 @@
 #
 #   packaging/reproduce.sh SOURCE_DIR FIRST_PACKAGE FOLDER [CMAKE_OPTION...]
 #
+# FIRST_PACKAGE is a file CPack made at the top of a build folder, or a
+# folder the build itself makes there (the browser build's site/), compared
+# file by file.
+#
 # The second build differs from the first wherever a build may: another
 # folder, later, another umask (077, which CPack would let into file modes)
 # and another time zone. Its sources and its build folder are both seen
@@ -40,18 +44,24 @@ log=$folder/build.log
   cmake -S "$folder/source" -B "$folder/build" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DJULIA_BENCHMARKS=OFF "$@" &&
     cmake --build "$folder/build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" &&
-    (cd "$folder/build" && cpack)
+    { [ -d "$first" ] || (cd "$folder/build" && cpack); }
 } >"$log" 2>&1 || {
   tail -n 60 "$log"
   exit 1
 }
 second=$folder/build/$(basename "$first")
 
-sha256sum "$first" "$second"
-if ! cmp "$first" "$second"; then
+if [ -d "$first" ]; then
+  (cd "$first" && find . -type f | LC_ALL=C sort | xargs sha256sum)
+  compare=(diff -r)
+else
+  sha256sum "$first" "$second"
+  compare=(cmp)
+fi
+if ! "${compare[@]}" "$first" "$second"; then
   if command -v diffoscope >/dev/null; then
     diffoscope "$first" "$second" | head -n 200 || true
   fi
   exit 1
 fi
-echo "the two packages are the same, byte for byte"
+echo "the two builds are the same, byte for byte"
