@@ -22,6 +22,17 @@ target_link_options(julia-viewer PRIVATE
   -sMINIFY_HTML=0
   "SHELL:--shell-file ${shell}")
 
+# Emscripten's linker runs node with modules of Debian's (acorn), which a
+# node not Debian's finds only through NODE_PATH (the web preset sets it).
+# The link keeps the first configure's, so a plain cmake --build, and the
+# configure it may run again, link too.
+set(JULIA_NODE_PATH "$ENV{NODE_PATH}" CACHE STRING
+  "NODE_PATH for Emscripten's linker")
+if(JULIA_NODE_PATH)
+  set_target_properties(julia-viewer PROPERTIES
+    CXX_LINKER_LAUNCHER "env;NODE_PATH=${JULIA_NODE_PATH}")
+endif()
+
 # The favicon is the project's own icon.
 configure_file(
   "${PROJECT_SOURCE_DIR}/data/icons/32x32/io.github.juliaviewer.JuliaViewer.png"
