@@ -97,8 +97,12 @@ def page_itself(page, origin):
 
 
 def no_webgl(page):
-    page.wait_for("document.getElementById('output')?.textContent.length > 0",
-                  TIMEOUT, "the program's output on the page")
+    # The line reaches the console and the page together: whichever is
+    # first, the program has printed it.
+    page.browser.wait_for(
+        lambda: page.console_lines() or page.evaluate(
+            "document.getElementById('output')?.textContent.length > 0"),
+        TIMEOUT, "the program's output")
     shown = page.evaluate("document.getElementById('output').innerText")
     visible = page.evaluate(
         "(() => { const box = document.getElementById('output')"
