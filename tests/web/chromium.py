@@ -31,11 +31,16 @@ import time
 # the page.
 HOOK = r"""
 (() => {
-  const watch = { frames: [], contexts: [] };
+  // read: false keeps only each frame's time (the timings).
+  const watch = { frames: [], contexts: [], read: true };
   window.__watch = watch;
   let pending = false;
   const read = (gl) => {
     pending = false;
+    if (!watch.read) {
+      watch.frames.push({ at: performance.now() });
+      return;
+    }
     const w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
     const pixels = new Uint8Array(w * h * 4);
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
