@@ -73,7 +73,12 @@ if(NOT EXISTS "${stamp}")
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "Could not fetch the source of libsdl2 ${version}")
   endif()
-  cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+  # As many jobs as the build of the viewer is given, or every core.
+  if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
+    set(jobs "$ENV{CMAKE_BUILD_PARALLEL_LEVEL}")
+  else()
+    cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+  endif()
   execute_process(
     COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/build-sdl2-twice.sh" "${source}"
       "${prefix}" "${jobs}" -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
