@@ -61,6 +61,16 @@ HOOK = r"""
       };
     }
   }
+  // A frame drawn some other way than WebGL (SDL's software path puts its
+  // pixels on a 2D canvas) is counted too, without its pixels.
+  const proto = CanvasRenderingContext2D.prototype;
+  for (const name of ['putImageData', 'drawImage', 'fillRect']) {
+    const draw = proto[name];
+    proto[name] = function (...args) {
+      watch.frames.push({ at: performance.now(), kind: '2d' });
+      return draw.apply(this, args);
+    };
+  }
   // How long the page waits for its WebGL context.
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (...args) {
@@ -312,9 +322,10 @@ class Page:
     def frame(self, index):
         """Frame index as the program draws it: top row first, each pixel
         b, g, r, a (SDL_PIXELFORMAT_ARGB8888 in memory)."""
-        size = self.evaluate(
+        width, height = self.evaluate(
             f"[__watch.frames[{index}].width, __watch.frames[{index}].height]")
-        width, height = size
+        if width is None:
+            raise ProtocolError(f"frame {index + 1} was not drawn with WebGL")
         rgba = base64.b64decode(self.evaluate(f"__watch.frame({index})"))
         bgra = bytearray(len(rgba))
         bgra[0::4] = rgba[2::4]
