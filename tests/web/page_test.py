@@ -7,7 +7,8 @@
       --flip-bit changes one bit of the last frame before it is hashed, so
       the comparison itself is seen to fail on a one-bit difference.
   page_test.py page SITE
-      the page's title, the canvas's size (its own and on the page), the
+      the page's title and the window's, the canvas's size (its own and on
+      the page), the
       favicon, nothing requested from another site.
   page_test.py no-webgl SITE
       without WebGL: the program's report line on the page, no frame, no
@@ -77,8 +78,14 @@ def frames(page, all_frames_golden, finished_golden, flip_bit):
 
 def page_itself(page, origin):
     page.wait_for("__watch.frames.length >= 1", TIMEOUT, "the first frame")
+    # The page's own title, shown while it loads, and the window's, which
+    # SDL gives the page once the program has opened its window.
+    own = page.evaluate(
+        "fetch(location.href).then(r => r.text()).then(text =>"
+        " new DOMParser().parseFromString(text, 'text/html').title)")
+    check(own == "Julia", f"the page's title is {own!r}")
     title = page.evaluate("document.title")
-    check(title == "Julia", f"the title is {title!r}")
+    check(title == "Julia", f"the window's title is {title!r}")
     size = page.evaluate(
         "(() => { const c = document.getElementById('canvas');"
         " const box = c.getBoundingClientRect();"
