@@ -8,8 +8,7 @@
       the comparison itself is seen to fail on a one-bit difference.
   page_test.py page SITE
       the page's title and the window's, the canvas's size (its own and on
-      the page), the
-      favicon, nothing requested from another site.
+      the page), the favicon, nothing requested from another site.
   page_test.py no-webgl SITE
       without WebGL: the program's report line on the page, no frame, no
       uncaught exception.
