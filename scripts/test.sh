@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 
 install_missing_packages "${VIEWER_PACKAGES[@]}" libgtest-dev \
   libbenchmark-dev xvfb xauth libx11-dev libxtst-dev clang clang-tidy \
-  clang-format libclang-rt-14-dev llvm valgrind "${PACKAGE_TOOLS[@]}"
+  clang-format libclang-rt-14-dev llvm valgrind sway grim nlohmann-json3-dev \
+  "${PACKAGE_TOOLS[@]}"
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 logs=$(mktemp -d)

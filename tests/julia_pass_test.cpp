@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/screen.h"
+#include "support/goldens.h"
 #include "support/julia_image.h"
 #include "viewer/palette.h"
 
@@ -69,7 +70,7 @@ TEST(JuliaPassTest, FinishedImageUsesOnlyPaletteEntries1To159) {
   }
   // A golden of the whole image, in the byte order it is uploaded in.
   EXPECT_EQ(Fnv1aHex(image.data(), image.size() * sizeof(CColor)),
-            "ae9e6f84e854ab37");
+            kFinishedFrameFnv1a);
 }
 
 // The pixels one pass writes, found by filling the buffer with a byte no

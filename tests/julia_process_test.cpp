@@ -13,8 +13,11 @@
 #include "display/color.h"
 #include "display/screen.h"
 #include "support/child_process.h"
+#include "support/goldens.h"
 #include "support/julia_image.h"
+#include "support/spy_env.h"
 #include "support/spy_log.h"
+#include "support/temp_dir.h"
 #include "viewer/julia_pass.h"
 #include "viewer/palette.h"
 #include "viewer/refinement.h"
@@ -25,75 +28,47 @@ constexpr int kPasses = 64;
 
 class JuliaProcessTest : public testing::Test {
  protected:
-  void SetUp() override { dir_ = MakeTempDir(); }
-  void TearDown() override { RemoveTempDir(dir_); }
+  std::string Path(const char* name) const { return dir_.Path(name); }
 
-  std::string Path(const char* name) const { return dir_ + "/" + name; }
+  // The spy logging into the test's folder and quitting at `poll`.
+  SpyOptions QuitAt(int poll) const {
+    SpyOptions spy;
+    spy.log = Path("spy.log");
+    spy.quit_at_poll = poll;
+    return spy;
+  }
 
-  // Runs julia with the spy; `env` adds to or overrides the defaults.
-  ChildResult Run(std::vector<std::string> env,
+  ChildResult Run(const SpyOptions& spy,
                   const std::vector<std::string>& args = {}) {
-    std::vector<std::string> full = {
-        std::string("LD_PRELOAD=") + SDL_SPY_LIBRARY,
-        "JULIA_SPY_LOG=" + Path("spy.log"),
-        "JULIA_SPY_NO_DELAY=1",
-        "SDL_VIDEODRIVER=offscreen",
-        "DISPLAY=",
-        "WAYLAND_DISPLAY=",
-    };
-    full.insert(full.end(), env.begin(), env.end());
-    return RunProgram(JULIA_BINARY, args, full);
+    return RunProgram(JULIA_BINARY, args, SpyEnvironment(spy));
   }
 
   std::vector<std::string> Log() const { return ReadSpyLog(Path("spy.log")); }
 
-  std::string dir_;
+  TempDir dir_;
 };
-
-std::vector<std::string> ExpectedPass() {
-  return {
-      "SDL_UpdateTexture texture null pixels 2560 -> 0",
-      "SDL_RenderCopy renderer texture null null -> 0",
-      "SDL_RenderPresent renderer",
-      "SDL_Delay 50",
-  };
-}
-
-std::vector<std::string> ExpectedOpening() {
-  return {
-      "SDL_Init 0x00000020 -> 0",
-      "SDL_CreateWindow \"Julia\" 0x1fff0000 0x1fff0000 640 480 0x00000004 "
-      "-> window",
-      "SDL_CreateRenderer window -1 0x00000002 -> renderer",
-      "SDL_CreateTexture renderer 0x16362004 0 640 480 -> texture",
-  };
-}
 
 TEST_F(JuliaProcessTest, QuitWhileIdleReleasesEverythingInOrderAndExitsZero) {
   // 64 polls follow the passes; the idle wait's second poll takes the quit.
-  const ChildResult result = Run({"JULIA_SPY_QUIT_AT_POLL=66"});
+  const ChildResult result = Run(QuitAt(66));
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
 
-  std::vector<std::string> expected = ExpectedOpening();
+  std::vector<std::string> expected = spy::kOpening;
   for (int pass = 0; pass < kPasses; ++pass) {
-    for (const std::string& line : ExpectedPass()) expected.push_back(line);
-    expected.push_back("SDL_PollEvent -> none");
+    expected =
+        Joined({expected, spy::kShowFrame, {spy::kDelay, spy::kPollNothing}});
   }
   // Idle: poll, then sleep; the flag is tested before each poll.
-  const std::vector<std::string> idle_and_close = {
-      "SDL_PollEvent -> none",      "SDL_Delay 50",
-      "SDL_PollEvent -> 0x100",     "SDL_Delay 50",
-      "SDL_DestroyTexture texture", "SDL_DestroyRenderer renderer",
-      "SDL_DestroyWindow window",   "SDL_Quit",
-  };
-  expected.insert(expected.end(), idle_and_close.begin(), idle_and_close.end());
-  const std::vector<std::string> log = Log();
+  expected =
+      Joined({expected,
+              {spy::kPollNothing, spy::kDelay, spy::kPollQuit, spy::kDelay},
+              spy::kClosing});
   // The window's own start-up events may be taken by the first polls.
-  std::vector<std::string> normalised = log;
+  std::vector<std::string> normalised = Log();
   for (std::string& line : normalised) {
-    if (line == "SDL_PollEvent -> 0x200") line = "SDL_PollEvent -> none";
+    if (line == "SDL_PollEvent -> 0x200") line = spy::kPollNothing;
   }
   EXPECT_EQ(normalised, expected);
 }
@@ -114,28 +89,29 @@ TEST_F(JuliaProcessTest, QuitAfterAnyPassEndsAtOnceReleasingNothing) {
     SCOPED_TRACE("quit at poll " + std::to_string(c.quit_at_poll) + " behind " +
                  std::to_string(c.events_ahead));
     unlink(Path("spy.log").c_str());
-    const ChildResult result =
-        Run({"JULIA_SPY_QUIT_AT_POLL=" + std::to_string(c.quit_at_poll),
-             "JULIA_SPY_EVENTS_BEFORE_QUIT=" + std::to_string(c.events_ahead)});
+    SpyOptions spy = QuitAt(c.quit_at_poll);
+    spy.events_before_quit = c.events_ahead;
+    const ChildResult result = Run(spy);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
     const std::vector<std::string> log = Log();
-    EXPECT_EQ(LinesStartingWith(log, "SDL_RenderPresent").size(),
+    EXPECT_EQ(LinesStartingWith(log, spy::kRenderPresent).size(),
               static_cast<size_t>(c.presents));
     EXPECT_EQ(LinesStartingWith(log, "SDL_PollEvent -> 0x300").size(),
               static_cast<size_t>(c.events_ahead));
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "SDL_PollEvent -> 0x100");
+    EXPECT_EQ(log.back(), spy::kPollQuit);
     EXPECT_TRUE(LinesStartingWith(log, "SDL_Destroy").empty());
     EXPECT_TRUE(LinesStartingWith(log, "SDL_Quit").empty());
   }
 }
 
 TEST_F(JuliaProcessTest, FirstUploadHoldsOnlyTheFirstLatticeOnOpaqueBlack) {
-  const ChildResult result =
-      Run({"JULIA_SPY_QUIT_AT_POLL=1", "JULIA_SPY_DUMP_AT_UPDATE=1",
-           "JULIA_SPY_DUMP=" + Path("first.raw")});
+  SpyOptions spy = QuitAt(1);
+  spy.dump_at_update = 1;
+  spy.dump = Path("first.raw");
+  const ChildResult result = Run(spy);
   EXPECT_EQ(result.status, 0);
   const std::string dump = ReadFile(Path("first.raw"));
   ASSERT_EQ(dump.size(), 640u * 480u * 4u);
@@ -153,9 +129,10 @@ TEST_F(JuliaProcessTest, FirstUploadHoldsOnlyTheFirstLatticeOnOpaqueBlack) {
 }
 
 TEST_F(JuliaProcessTest, LastUploadIsTheFinishedImage) {
-  const ChildResult result =
-      Run({"JULIA_SPY_QUIT_AT_POLL=66", "JULIA_SPY_DUMP_AT_UPDATE=64",
-           "JULIA_SPY_DUMP=" + Path("last.raw")});
+  SpyOptions spy = QuitAt(66);
+  spy.dump_at_update = 64;
+  spy.dump = Path("last.raw");
+  const ChildResult result = Run(spy);
   EXPECT_EQ(result.status, 0);
   const std::vector<CColor> finished = ComputeFinishedImage();
   const std::string dump = ReadFile(Path("last.raw"));
@@ -164,8 +141,9 @@ TEST_F(JuliaProcessTest, LastUploadIsTheFinishedImage) {
 }
 
 TEST_F(JuliaProcessTest, EveryUploadIsTheImageAfterThatManyPasses) {
-  const ChildResult result = Run(
-      {"JULIA_SPY_QUIT_AT_POLL=66", "JULIA_SPY_DUMP_ALL=" + Path("all.raw")});
+  SpyOptions spy = QuitAt(66);
+  spy.dump_all = Path("all.raw");
+  const ChildResult result = Run(spy);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   const std::string dump = ReadFile(Path("all.raw"));
@@ -188,7 +166,7 @@ TEST_F(JuliaProcessTest, EveryUploadIsTheImageAfterThatManyPasses) {
   // The loop compares with this machine's own drawing; this golden of the 64
   // frames, one after another, is what x86-64 draws, so each frame is also
   // the same on every platform.
-  EXPECT_EQ(Fnv1aHex(dump.data(), dump.size()), "66162da078d5953e");
+  EXPECT_EQ(Fnv1aHex(dump.data(), dump.size()), kAllFramesFnv1a);
 }
 
 TEST_F(JuliaProcessTest, SdlFailuresPrintOneLineAndExitOne) {
@@ -208,8 +186,11 @@ TEST_F(JuliaProcessTest, SdlFailuresPrintOneLineAndExitOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.driver);
     unlink(Path("spy.log").c_str());
-    const ChildResult result =
-        Run({std::string("SDL_VIDEODRIVER=") + c.driver});
+    // A quit request waits at the idle wait, so a program that wrongly
+    // opens its screen still ends, and fails here instead of hanging.
+    SpyOptions spy = QuitAt(66);
+    spy.video_driver = c.driver;
+    const ChildResult result = Run(spy);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, c.line);
@@ -220,7 +201,7 @@ TEST_F(JuliaProcessTest, SdlFailuresPrintOneLineAndExitOne) {
 }
 
 TEST_F(JuliaProcessTest, ArgumentsChangeNothing) {
-  const ChildResult plain = Run({"JULIA_SPY_QUIT_AT_POLL=66"});
+  const ChildResult plain = Run(QuitAt(66));
   const std::vector<std::string> plain_log = Log();
   unlink(Path("spy.log").c_str());
   const std::vector<std::string> args = {
@@ -231,7 +212,7 @@ TEST_F(JuliaProcessTest, ArgumentsChangeNothing) {
       std::string(10000, 'x'),
       "\xff\xfe not UTF-8",
   };
-  const ChildResult with_args = Run({"JULIA_SPY_QUIT_AT_POLL=66"}, args);
+  const ChildResult with_args = Run(QuitAt(66), args);
   EXPECT_EQ(with_args.status, plain.status);
   EXPECT_EQ(with_args.out, plain.out);
   EXPECT_EQ(Log(), plain_log);

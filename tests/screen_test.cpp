@@ -13,6 +13,7 @@
 
 #include "support/child_process.h"
 #include "support/spy_log.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,17 +38,14 @@ namespace {
 class ScreenTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir();
-    log_path_ = dir_ + "/spy.log";
-    setenv("JULIA_SPY_LOG", log_path_.c_str(), 1);
+    setenv("JULIA_SPY_LOG", dir_.Path("spy.log").c_str(), 1);
     screen = CScreen();
   }
-  void TearDown() override {
-    unsetenv("JULIA_SPY_LOG");
-    RemoveTempDir(dir_);
-  }
+  void TearDown() override { unsetenv("JULIA_SPY_LOG"); }
 
-  std::vector<std::string> Log() const { return ReadSpyLog(log_path_); }
+  std::vector<std::string> Log() const {
+    return ReadSpyLog(dir_.Path("spy.log"));
+  }
 
   // What the renderer holds at pixel (x, y), as 0xAARRGGBB.
   static Uint32 RenderedPixel(int x, int y) {
@@ -60,8 +58,7 @@ class ScreenTest : public testing::Test {
     return pixel;
   }
 
-  std::string dir_;
-  std::string log_path_;
+  TempDir dir_;
 };
 
 TEST_F(ScreenTest, InitOpensAShownWindowWithAnAcceleratedRenderer) {
@@ -81,13 +78,9 @@ TEST_F(ScreenTest, InitOpensAShownWindowWithAnAcceleratedRenderer) {
   screen.Close();
 
   const std::vector<std::string> expected = {
-      "SDL_Init 0x00000020 -> 0",
-      "SDL_CreateWindow \"Julia\" 0x1fff0000 0x1fff0000 640 480 0x00000004 "
-      "-> window",
-      "SDL_CreateRenderer window -1 0x00000002 -> renderer",
-      "SDL_DestroyRenderer renderer",
-      "SDL_DestroyWindow window",
-      "SDL_Quit",
+      spy::kInit,           spy::kCreateWindow,
+      spy::kCreateRenderer, spy::kDestroyRenderer,
+      spy::kDestroyWindow,  spy::kQuit,
   };
   EXPECT_EQ(Log(), expected) << "Close without a buffer touches no texture";
 }
@@ -114,14 +107,8 @@ TEST_F(ScreenTest, NewBufferIsAllZeroAndCloseReleasesInReverseOrder) {
   CColor* const pixels = screen.pixels;
   screen.Close();
   EXPECT_EQ(screen.pixels, pixels) << "Close leaves the field as it was";
-  const std::vector<std::string> expected = {
-      "SDL_CreateTexture renderer 0x16362004 0 640 480 -> texture",
-      "SDL_DestroyTexture texture",
-      "SDL_DestroyRenderer renderer",
-      "SDL_DestroyWindow window",
-      "SDL_Quit",
-  };
-  EXPECT_EQ(TailFrom(Log(), "SDL_CreateTexture"), expected);
+  EXPECT_EQ(TailFrom(Log(), "SDL_CreateTexture"),
+            Joined({{spy::kCreateTexture}, spy::kClosing}));
 }
 
 TEST_F(ScreenTest, ClearWithBufferFillsEveryPixelAndLeavesTheRendererAlone) {
@@ -154,7 +141,7 @@ TEST_F(ScreenTest, ClearWithoutBufferClearsTheRendererInRgbaOrder) {
                 "SDL_SetRenderDrawColor renderer 250 46 30 255 -> 0"});
   EXPECT_EQ(LinesStartingWith(log, "SDL_RenderClear").size(), 1u);
   EXPECT_EQ(LinesStartingWith(log, "SDL_RenderPresent"),
-            std::vector<std::string>{"SDL_RenderPresent renderer"});
+            std::vector<std::string>{spy::kRenderPresent});
   EXPECT_TRUE(LinesStartingWith(log, "SDL_UpdateTexture").empty());
   EXPECT_TRUE(LinesStartingWith(log, "SDL_RenderCopy").empty());
 }
@@ -171,16 +158,8 @@ TEST_F(ScreenTest, UpdateUploadsTheWholeBufferAndCopiesItOntoTheWindow) {
   EXPECT_EQ(RenderedPixel(639, 479), 0xFF010203u);
   EXPECT_EQ(RenderedPixel(320, 240), 0xFF000000u);
   screen.Close();
-  const std::vector<std::string> expected = {
-      "SDL_UpdateTexture texture null pixels 2560 -> 0",
-      "SDL_RenderCopy renderer texture null null -> 0",
-      "SDL_RenderPresent renderer",
-      "SDL_DestroyTexture texture",
-      "SDL_DestroyRenderer renderer",
-      "SDL_DestroyWindow window",
-      "SDL_Quit",
-  };
-  EXPECT_EQ(TailFrom(Log(), "SDL_UpdateTexture"), expected);
+  EXPECT_EQ(TailFrom(Log(), "SDL_UpdateTexture"),
+            Joined({spy::kShowFrame, spy::kClosing}));
 }
 
 TEST_F(ScreenTest, PixelsAreAddressedRowByRow) {

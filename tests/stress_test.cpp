@@ -20,7 +20,9 @@
 #include "display/color.h"
 #include "support/child_process.h"
 #include "support/julia_image.h"
+#include "support/spy_env.h"
 #include "support/spy_log.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -81,46 +83,35 @@ unsigned HardwareThreads() {
   return count > 0 ? count : 1;
 }
 
-class StressTest : public testing::Test {
- protected:
-  void SetUp() override { dir_ = MakeTempDir(); }
-  void TearDown() override { RemoveTempDir(dir_); }
-
-  std::string Path(const char* name) const { return dir_ + "/" + name; }
-
-  std::string dir_;
-};
-
-TEST_F(StressTest, FinishedImageIsExactAndQuitIsOrderlyWithEveryCoreBusy) {
-  ASSERT_FALSE(dir_.empty());
+TEST(StressTest, FinishedImageIsExactAndQuitIsOrderlyWithEveryCoreBusy) {
+  const TempDir dir;
   const std::vector<CColor> finished = ComputeFinishedImage();
-  const std::string dump = Path("last.raw");
-  const std::string log = Path("spy.log");
+  // Quit at the idle wait's second poll, after the 64th frame.
+  SpyOptions spy;
+  spy.log = dir.Path("spy.log");
+  spy.quit_at_poll = 66;
+  spy.dump_at_update = 64;
+  spy.dump = dir.Path("last.raw");
   const BusyCores busy(HardwareThreads());
   ASSERT_EQ(busy.size(), HardwareThreads());
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    unlink(dump.c_str());
-    unlink(log.c_str());
-    // Quit at the idle wait's second poll, after the 64th frame.
-    const ChildResult result = RunProgram(
-        JULIA_BINARY, {},
-        {std::string("LD_PRELOAD=") + SDL_SPY_LIBRARY, "JULIA_SPY_LOG=" + log,
-         "JULIA_SPY_NO_DELAY=1", "JULIA_SPY_QUIT_AT_POLL=66",
-         "JULIA_SPY_DUMP_AT_UPDATE=64", "JULIA_SPY_DUMP=" + dump,
-         "SDL_VIDEODRIVER=offscreen", "DISPLAY=", "WAYLAND_DISPLAY="});
+    unlink(spy.dump.c_str());
+    unlink(spy.log.c_str());
+    const ChildResult result =
+        RunProgram(JULIA_BINARY, {}, SpyEnvironment(spy));
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
 
-    const std::string image = ReadFile(dump);
+    const std::string image = ReadFile(spy.dump);
     ASSERT_EQ(image.size(), finished.size() * sizeof(CColor));
     EXPECT_EQ(std::memcmp(image.data(), finished.data(), image.size()), 0);
 
-    const std::vector<std::string> calls = ReadSpyLog(log);
-    EXPECT_EQ(LinesStartingWith(calls, "SDL_RenderPresent").size(), size_t{64});
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), "SDL_Quit") << "the screen was closed in order";
+    const std::vector<std::string> calls = ReadSpyLog(spy.log);
+    EXPECT_EQ(LinesStartingWith(calls, spy::kRenderPresent).size(), size_t{64});
+    EXPECT_EQ(TailFrom(calls, spy::kDestroyTexture), spy::kClosing)
+        << "the screen was closed in order";
   }
 }
 

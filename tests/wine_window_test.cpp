@@ -23,7 +23,9 @@
 
 #include "display/color.h"
 #include "support/child_process.h"
+#include "support/goldens.h"
 #include "support/julia_image.h"
+#include "support/temp_dir.h"
 #include "support/xvfb.h"
 #include "viewer/julia_pass.h"
 
@@ -53,16 +55,15 @@ std::string Mismatch(const std::vector<uint32_t>& shown) {
   return what.str();
 }
 
-class WineWindowTest : public testing::Test {
+class WineWindowTest : public XvfbSuite {
  protected:
   // One X server and one Wine prefix for the tests of a process. The prefix
-  // lives in the test's own temporary folder; with Mono and Gecko turned off
+  // lives in the suite's own temporary folder; with Mono and Gecko turned off
   // Wine asks nothing and downloads nothing.
   static void SetUpTestSuite() {
-    server_ = new XvfbServer;
-    server_->Start();
-    dir_ = new std::string(MakeTempDir());
-    prefix_ready_ = !dir_->empty() && MakePrefix();
+    XvfbSuite::SetUpTestSuite();
+    dir_ = new TempDir;
+    prefix_ready_ = MakePrefix();
   }
 
   // wineboot makes the prefix; wineserver -w waits until everything it
@@ -78,15 +79,14 @@ class WineWindowTest : public testing::Test {
 
   static void TearDownTestSuite() {
     RunProgram(WINESERVER_PROGRAM, {"-k"}, WineEnv());
-    RemoveTempDir(*dir_);
     delete dir_;
-    delete server_;
-    server_ = nullptr;
+    dir_ = nullptr;
+    XvfbSuite::TearDownTestSuite();
   }
 
   void SetUp() override {
-    ASSERT_TRUE(server_->running()) << server_->error();
-    ASSERT_TRUE(prefix_ready_) << "no Wine prefix in " << *dir_;
+    XvfbSuite::SetUp();
+    ASSERT_TRUE(prefix_ready_) << "no Wine prefix in " << dir_->path();
   }
 
   void TearDown() override {
@@ -98,10 +98,10 @@ class WineWindowTest : public testing::Test {
 
   static std::vector<std::string> WineEnv() {
     return {
-        "WINEPREFIX=" + *dir_ + "/prefix",
+        "WINEPREFIX=" + dir_->Path("prefix"),
         "WINEDLLOVERRIDES=mscoree,mshtml=",
         "WINEDEBUG=-all",
-        "DISPLAY=" + server_->display_name(),
+        "DISPLAY=" + server().display_name(),
         "WAYLAND_DISPLAY=",
         "SDL_VIDEODRIVER=",
     };
@@ -115,17 +115,13 @@ class WineWindowTest : public testing::Test {
 
   bool Running() const { return StillRunning(pid_); }
 
-  Display* display() const { return server_->display(); }
-
-  static XvfbServer* server_;
-  static std::string* dir_;
+  static TempDir* dir_;
   static bool prefix_ready_;
   int pid_ = -1;
   int out_fd_ = -1;
 };
 
-XvfbServer* WineWindowTest::server_ = nullptr;
-std::string* WineWindowTest::dir_ = nullptr;
+TempDir* WineWindowTest::dir_ = nullptr;
 bool WineWindowTest::prefix_ready_ = false;
 
 TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
@@ -150,7 +146,7 @@ TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
   // finished image, pixel for pixel: the golden image of the Linux tests.
   const std::vector<CColor> golden = ComputeFinishedImage();
   ASSERT_EQ(Fnv1aHex(golden.data(), golden.size() * sizeof(CColor)),
-            "ae9e6f84e854ab37");
+            kFinishedFrameFnv1a);
   std::vector<uint32_t> shown;
   int width = 0;
   int height = 0;

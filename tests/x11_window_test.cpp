@@ -30,7 +30,9 @@
 #include "display/color.h"
 #include "support/child_process.h"
 #include "support/julia_image.h"
+#include "support/spy_env.h"
 #include "support/spy_log.h"
+#include "support/temp_dir.h"
 #include "support/xvfb.h"
 #include "viewer/julia_pass.h"
 
@@ -74,15 +76,14 @@ class LogFollower {
  private:
   void Take(const std::string& line) {
     static const std::string kPoll = "SDL_PollEvent -> ";
-    static const std::string kRenderer = "SDL_CreateRenderer ";
     if (line.compare(0, kPoll.size(), kPoll) == 0) {
       const std::string what = line.substr(kPoll.size());
       polls_.push_back(what == "none" ? 0u
                                       : static_cast<uint32_t>(std::strtoul(
                                             what.c_str(), nullptr, 16)));
-    } else if (line == "SDL_RenderPresent renderer") {
+    } else if (line == spy::kRenderPresent) {
       ++presents_;
-    } else if (line.compare(0, kRenderer.size(), kRenderer) == 0) {
+    } else if (line == spy::kCreateRenderer) {
       renderer_made_ = true;
     }
   }
@@ -178,47 +179,26 @@ std::string DesktopEntryValue(const std::string& path, const std::string& key) {
   return "";
 }
 
-class X11WindowTest : public testing::Test {
+class X11WindowTest : public XvfbSuite {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new XvfbServer;
-    server_->Start();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(server_->running()) << server_->error();
-    dir_ = MakeTempDir();
-    ASSERT_FALSE(dir_.empty());
-  }
-
   void TearDown() override {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       FinishProgram(pid_, out_fd_);
     }
-    RemoveTempDir(dir_);
   }
 
-  Display* display() const { return server_->display(); }
-  std::string LogPath() const { return dir_ + "/spy.log"; }
+  std::string LogPath() const { return dir_.Path("spy.log"); }
 
   // Starts julia-viewer on the private server. Without real delays the spy
   // skips the program's 50 ms sleeps.
   void StartJulia(bool real_delays) {
-    const std::vector<std::string> env = {
-        std::string("LD_PRELOAD=") + SDL_SPY_LIBRARY,
-        "JULIA_SPY_LOG=" + LogPath(),
-        real_delays ? "JULIA_SPY_NO_DELAY=" : "JULIA_SPY_NO_DELAY=1",
-        "JULIA_SPY_QUIT_AT_POLL=",
-        "SDL_VIDEODRIVER=x11",
-        "DISPLAY=" + server_->display_name(),
-        "WAYLAND_DISPLAY=",
-    };
-    pid_ = StartProgram(JULIA_BINARY, {}, env, &out_fd_);
+    SpyOptions spy;
+    spy.log = LogPath();
+    spy.skip_delays = !real_delays;
+    spy.video_driver = "x11";
+    spy.x_display = server().display_name();
+    pid_ = StartProgram(JULIA_BINARY, {}, SpyEnvironment(spy), &out_fd_);
     ASSERT_GT(pid_, 0);
   }
 
@@ -315,28 +295,10 @@ class X11WindowTest : public testing::Test {
     return 0;
   }
 
-  static XvfbServer* server_;
-  std::string dir_;
+  TempDir dir_;
   int pid_ = -1;
   int out_fd_ = -1;
 };
-
-XvfbServer* X11WindowTest::server_ = nullptr;
-
-const std::vector<std::string> kReleasedInOrder = {
-    "SDL_DestroyTexture texture",
-    "SDL_DestroyRenderer renderer",
-    "SDL_DestroyWindow window",
-    "SDL_Quit",
-};
-
-// The quit request is taken by a poll of the idle wait; after it the loop
-// finishes its sleep and the screen is closed.
-std::vector<std::string> ExpectedEnding() {
-  std::vector<std::string> ending = {"SDL_PollEvent -> 0x100", "SDL_Delay 50"};
-  ending.insert(ending.end(), kReleasedInOrder.begin(), kReleasedInOrder.end());
-  return ending;
-}
 
 void X11WindowTest::CloseAndExpectOrderlyEnd(Window window) {
   SendDeleteWindow(display(), window);
@@ -344,8 +306,10 @@ void X11WindowTest::CloseAndExpectOrderlyEnd(Window window) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(TailFrom(ReadSpyLog(LogPath()), "SDL_PollEvent -> 0x100"),
-            ExpectedEnding());
+  // The quit request is taken by a poll of the idle wait; after it the loop
+  // finishes its sleep and the screen is closed.
+  EXPECT_EQ(TailFrom(ReadSpyLog(LogPath()), spy::kPollQuit),
+            Joined({{spy::kPollQuit, spy::kDelay}, spy::kClosing}));
 }
 
 TEST_F(X11WindowTest, ShowsTheFinishedImageAndClosesWhenTheWindowManagerAsks) {
@@ -379,8 +343,7 @@ TEST_F(X11WindowTest, ShowsTheFinishedImageAndClosesWhenTheWindowManagerAsks) {
   const std::vector<std::string> lines = ReadSpyLog(LogPath());
   // SDL only hands out a renderer for that request if it is accelerated.
   EXPECT_EQ(LinesStartingWith(lines, "SDL_CreateRenderer"),
-            std::vector<std::string>{
-                "SDL_CreateRenderer window -1 0x00000002 -> renderer"});
+            std::vector<std::string>{spy::kCreateRenderer});
   EXPECT_TRUE(WaitUntil(kPatience, [&] {
     return FindWindowsNamed(display(), "Julia").empty();
   })) << "the window outlives the program";

@@ -2,22 +2,23 @@
 # Installs the package into a fresh, minimal Debian 12 root and runs it there,
 # as a user of a new system would get it:
 #
-#   packaging/debian/fresh-root-install.sh PACKAGE.deb SDL_SPY.so FOLDER
+#   packaging/debian/fresh-root-install.sh PACKAGE.deb SDL_SPY.so FRAME_HASH FOLDER
 #
 # debootstrap makes the root in FOLDER (emptied first; nothing is kept
 # between runs); apt installs the package in it with its dependencies and no
 # recommended packages, so the package's own Depends must be enough.
 # The root is removed again when all went well. There,
 # julia-viewer runs on SDL's offscreen driver with the project's SDL spy
-# preloaded, which writes the 64th uploaded frame to a file: the frame must
-# be the finished image (FNV-1a 64 ae9e6f84e854ab37), and SIGTERM must then
-# end the viewer with status 0 and nothing on standard output. Last,
-# `apt purge` must leave none of the package's files behind.
+# preloaded, which writes the 64th uploaded frame to a file, and SIGTERM must
+# then end the viewer with status 0 and nothing on standard output. Outside
+# the root the project's own FRAME_HASH (tests/support/frame_hash.cpp) checks
+# that the frame is the finished image. Last, `apt purge` must leave none of
+# the package's files behind.
 set -euo pipefail
 deb=$(realpath "$1")
 spy=$(realpath "$2")
-root=$3
-golden=ae9e6f84e854ab37
+frame_hash=$(realpath "$3")
+root=$4
 
 # The Debian mirror this machine's apt uses.
 mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/*.sources \
@@ -70,13 +71,15 @@ status=0
 wait $viewer || status=$?
 echo "julia-viewer ended with status $status, printing: $(cat /tmp/out)"
 [ "$status" = 0 ] && [ ! -s /tmp/out ] || exit 1
-hash=$(perl -e "use integer; local \$/; open(my \$f, q(<:raw), \$ARGV[0]) or die;
-  my \$h = -3750763034362895579;
-  \$h = (\$h ^ \$_) * 1099511628211 for unpack(q(C*), <\$f>);
-  printf(q(%016x), \$h);" $frame)
-echo "frame: $(stat -c %s $frame) bytes, FNV-1a $hash"
-[ "$hash" = '"$golden"' ] || exit 1
+'
 
+frame=$root/tmp/frame.raw
+printf 'frame: %s bytes, FNV-1a ' "$(stat -c %s "$frame")"
+"$frame_hash" --expect finished "$frame"
+
+inside '
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 apt-get purge -y -qq julia-viewer >/dev/null
 left=$(while read -r path; do
   [ -e "$path" ] && [ ! -d "$path" ] && echo "$path"

@@ -48,10 +48,4 @@ bool WaitUntil(std::chrono::milliseconds patience,
 // The whole contents of a file, or "" if it cannot be read.
 std::string ReadFile(const std::string& path);
 
-// A fresh empty directory under $TMPDIR (or /tmp) for one test's files.
-std::string MakeTempDir();
-
-// Removes a directory made by MakeTempDir and everything in it.
-void RemoveTempDir(const std::string& path);
-
 #endif  // JULIA_TESTS_SUPPORT_CHILD_PROCESS_H_

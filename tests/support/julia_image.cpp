@@ -1,6 +1,5 @@
 #include "support/julia_image.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "display/screen.h"
@@ -43,17 +42,4 @@ const std::vector<uint32_t>& FinishedImageRgb() {
     return words;
   }();
   return rgb;
-}
-
-std::string Fnv1aHex(const void* data, size_t size) {
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  uint64_t hash = 14695981039346656037ull;
-  for (size_t i = 0; i < size; ++i) {
-    hash ^= bytes[i];
-    hash *= 1099511628211ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx",
-                static_cast<unsigned long long>(hash));
-  return hex;
 }

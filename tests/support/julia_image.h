@@ -2,7 +2,6 @@
 #define JULIA_TESTS_SUPPORT_JULIA_IMAGE_H_
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "display/color.h"
@@ -19,8 +18,5 @@ std::vector<CColor> ComputeFinishedImage();
 // The same image as a window shows it and CaptureWindowRgb reads it back:
 // 0xRRGGBB per pixel, top row first. Computed once.
 const std::vector<uint32_t>& FinishedImageRgb();
-
-// FNV-1a over the bytes, as 16 hex digits: a compact golden of an image.
-std::string Fnv1aHex(const void* data, size_t size);
 
 #endif  // JULIA_TESTS_SUPPORT_JULIA_IMAGE_H_

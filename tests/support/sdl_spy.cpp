@@ -12,6 +12,8 @@
 //   JULIA_SPY_DUMP=path           uploaded pixels, rows without gaps, to path
 //   JULIA_SPY_DUMP_ALL=path       append the pixels of every SDL_UpdateTexture
 //                                 to path, frame after frame
+//   JULIA_SPY_HOLD_AT_POLL=n      at the n-th SDL_PollEvent, log "hold" and
+//   JULIA_SPY_RELEASE=path        wait until `path` exists before polling
 //
 // Handles are logged by role ("window", "renderer", "texture") when they are
 // the ones SDL handed out, so the log shows that each destroy call gets back
@@ -70,6 +72,17 @@ const char* Role(const void* handle) {
   if (handle == created_renderer) return "renderer";
   if (handle == created_texture) return "texture";
   return "unknown";
+}
+
+// Lets a test act while the program is at a known point, however slow the
+// machine: nothing goes on until the test creates the file, or is gone.
+void HoldUntilReleased() {
+  const char* path = std::getenv("JULIA_SPY_RELEASE");
+  const pid_t test = getppid();
+  Log("hold");
+  while (path != nullptr && access(path, F_OK) != 0 && getppid() == test) {
+    usleep(1000);
+  }
 }
 
 void QueueQuit(long keys_first) {
@@ -214,6 +227,7 @@ void SDL_DestroyTexture(SDL_Texture* texture) {
 
 int SDL_PollEvent(SDL_Event* event) {
   ++poll_count;
+  if (poll_count == EnvNumber("JULIA_SPY_HOLD_AT_POLL")) HoldUntilReleased();
   if (poll_count == EnvNumber("JULIA_SPY_QUIT_AT_POLL")) {
     QueueQuit(EnvNumber("JULIA_SPY_EVENTS_BEFORE_QUIT"));
   }

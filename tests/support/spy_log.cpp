@@ -30,3 +30,12 @@ std::vector<std::string> TailFrom(const std::vector<std::string>& log,
   }
   return {};
 }
+
+std::vector<std::string> Joined(
+    std::initializer_list<std::vector<std::string>> lists) {
+  std::vector<std::string> all;
+  for (const std::vector<std::string>& lines : lists) {
+    all.insert(all.end(), lines.begin(), lines.end());
+  }
+  return all;
+}

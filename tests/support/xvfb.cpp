@@ -21,6 +21,8 @@ namespace {
 constexpr auto kStartPatience = std::chrono::seconds(60);
 constexpr auto kStopPatience = std::chrono::seconds(10);
 
+XvfbServer suite_server;
+
 int RecordXError(Display* /*display*/, XErrorEvent* event) {
   last_x_error = event->error_code;
   return 0;
@@ -152,6 +154,16 @@ bool XvfbServer::Start() {
   }
   return true;
 }
+
+void XvfbSuite::SetUpTestSuite() { suite_server.Start(); }
+
+void XvfbSuite::TearDownTestSuite() { suite_server.Stop(); }
+
+void XvfbSuite::SetUp() {
+  ASSERT_TRUE(suite_server.running()) << suite_server.error();
+}
+
+const XvfbServer& XvfbSuite::server() { return suite_server; }
 
 void XvfbServer::Stop() {
   if (display_ != nullptr) {

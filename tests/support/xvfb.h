@@ -1,7 +1,11 @@
 #ifndef JULIA_TESTS_SUPPORT_XVFB_H_
 #define JULIA_TESTS_SUPPORT_XVFB_H_
 
+// GoogleTest ahead of Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+// clang-format off
 #include <X11/Xlib.h>
+// clang-format on
 
 #include <cstdint>
 #include <string>
@@ -38,6 +42,21 @@ class XvfbServer {
   std::string display_name_;
   Display* display_ = nullptr;
   std::string error_;
+};
+
+// The fixture of a suite whose tests share one private X server, started
+// before the suite's first test and ended after its last. A suite with more
+// to set up calls these from its own SetUpTestSuite and TearDownTestSuite,
+// and its own SetUp calls XvfbSuite::SetUp. Every test fails at once when
+// the server did not start.
+class XvfbSuite : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+
+  static const XvfbServer& server();
+  static Display* display() { return server().display(); }
 };
 
 // The error code of the most recent Xlib error on any connection, 0 if none;

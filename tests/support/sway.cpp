@@ -1,0 +1,352 @@
+#include "support/sway.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/child_process.h"
+
+namespace {
+
+constexpr auto kStartPatience = std::chrono::seconds(60);
+constexpr auto kStopPatience = std::chrono::seconds(10);
+
+// sway's rules: the viewer's window keeps the size it asks for, at the
+// output's corner, with nothing drawn around it. Without Xwayland the
+// program cannot end up on X by mistake.
+const char kConfig[] =
+    "xwayland disable\n"
+    "default_border none\n"
+    "for_window [title=\"^Julia$\"] floating enable, border none, "
+    "move position 0 0\n";
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool IsSocket(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// Sets and removes variables as StartProgram's `env` does.
+void ApplyEnv(const std::vector<std::string>& env) {
+  for (const std::string& entry : env) {
+    const size_t eq = entry.find('=');
+    const std::string name = entry.substr(0, eq);
+    const std::string value = entry.substr(eq + 1);
+    if (value.empty()) {
+      unsetenv(name.c_str());
+    } else {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+}
+
+// True once pid has ended (it is reaped then).
+bool Ended(int pid) {
+  int status = 0;
+  const int done = waitpid(pid, &status, WNOHANG);
+  return done == pid || (done < 0 && errno != EINTR);
+}
+
+// Waits for pid to end, at most `patience`; then kills it. Reaps it either
+// way.
+void Reap(int pid, std::chrono::seconds patience) {
+  if (WaitUntil(patience, [&] { return Ended(pid); })) return;
+  kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+int Int(const nlohmann::json& node, const char* rect, const char* field) {
+  const auto it = node.find(rect);
+  if (it == node.end() || !it->is_object()) return 0;
+  return it->value(field, 0);
+}
+
+std::string Text(const nlohmann::json& node, const char* field) {
+  const auto it = node.find(field);
+  return it != node.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+void CollectTitled(const nlohmann::json& node, const std::string& title,
+                   std::vector<SwayWindow>* found) {
+  if (!node.is_object()) return;
+  if (Text(node, "name") == title && Text(node, "type") != "workspace") {
+    SwayWindow window;
+    window.x = Int(node, "rect", "x") + Int(node, "window_rect", "x");
+    window.y = Int(node, "rect", "y") + Int(node, "window_rect", "y");
+    window.width = Int(node, "window_rect", "width");
+    window.height = Int(node, "window_rect", "height");
+    // In the i3 way, sway leaves the title bar out of a window's rect.
+    window.border_width = Int(node, "rect", "width") - window.width;
+    window.border_height = Int(node, "rect", "height") - window.height +
+                           Int(node, "deco_rect", "height");
+    window.app_id = Text(node, "app_id");
+    window.shell = Text(node, "shell");
+    window.floating = Text(node, "type") == "floating_con";
+    found->push_back(window);
+  }
+  for (const char* children : {"nodes", "floating_nodes"}) {
+    const auto it = node.find(children);
+    if (it == node.end() || !it->is_array()) continue;
+    for (const nlohmann::json& child : *it) {
+      CollectTitled(child, title, found);
+    }
+  }
+}
+
+// The rest of a PPM header after its magic number: whitespace, then a
+// number. -1 if there is none.
+long PpmNumber(const std::string& data, size_t* at) {
+  while (*at < data.size() &&
+         std::isspace(static_cast<unsigned char>(data[*at])) != 0) {
+    ++*at;
+  }
+  long value = -1;
+  while (*at < data.size() &&
+         std::isdigit(static_cast<unsigned char>(data[*at])) != 0) {
+    value = (value < 0 ? 0 : value * 10) + (data[*at] - '0');
+    ++*at;
+  }
+  return value;
+}
+
+}  // namespace
+
+bool SwayServer::Start() {
+  Stop();
+  error_.clear();
+  folder_ = std::make_unique<TempDir>();
+  dir_ = folder_->path();
+  struct stat made;
+  if (stat(dir_.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) {
+    error_ = "cannot make a runtime folder";
+    Stop();
+    return false;
+  }
+  const std::string config = dir_ + "/config";
+  const std::string log = dir_ + "/sway.log";
+  std::ofstream(config) << kConfig;
+  // The folder becomes the runtime folder of the user sway runs as: it must
+  // own it, and only it may use it.
+  uid_t uid = getuid();
+  gid_t gid = getgid();
+  if (uid == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+      error_ = "as root, sway runs as nobody, and there is no such user";
+      Stop();
+      return false;
+    }
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+    if (chown(dir_.c_str(), uid, gid) != 0) {
+      error_ = "chown " + dir_ + ": " + std::strerror(errno);
+      Stop();
+      return false;
+    }
+  }
+  const int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const pid_t parent = getpid();
+  std::fflush(stdout);
+  const int pid = fork();
+  if (pid == 0) {
+    if (log_fd >= 0) {
+      dup2(log_fd, STDOUT_FILENO);
+      dup2(log_fd, STDERR_FILENO);
+    }
+    if (getuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
+      _exit(126);
+    }
+    // Set after the change of user, which clears it: sway ends with the test
+    // program, even one that crashed, so it never holds a runner's output
+    // open.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    ApplyEnv({
+        "XDG_RUNTIME_DIR=" + dir_,
+        "HOME=" + dir_,
+        "WLR_BACKENDS=headless",
+        "WLR_RENDERER=pixman",
+        "WLR_LIBINPUT_NO_DEVICES=1",
+        "DISPLAY=",
+        "WAYLAND_DISPLAY=",
+        "WAYLAND_SOCKET=",
+        "SWAYSOCK=",
+    });
+    execlp("sway", "sway", "--config", config.c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (log_fd >= 0) close(log_fd);
+  if (pid < 0) {
+    error_ = std::string("fork: ") + std::strerror(errno);
+    Stop();
+    return false;
+  }
+  pid_ = pid;
+
+  // sway names its sockets itself: wayland-N, the first N free, and
+  // sway-ipc.<uid>.<pid>.sock.
+  bool ended = false;
+  const bool ready = WaitUntil(kStartPatience, [&] {
+    if (Ended(pid_)) {
+      ended = true;
+      return true;
+    }
+    DIR* folder = opendir(dir_.c_str());
+    if (folder == nullptr) return false;
+    while (const dirent* entry = readdir(folder)) {
+      const std::string name = entry->d_name;
+      if (name.compare(0, 8, "wayland-") == 0 && !EndsWith(name, ".lock") &&
+          IsSocket(dir_ + "/" + name)) {
+        wayland_display_ = name;
+      } else if (name.compare(0, 9, "sway-ipc.") == 0 &&
+                 EndsWith(name, ".sock") && IsSocket(dir_ + "/" + name)) {
+        ipc_socket_ = dir_ + "/" + name;
+      }
+    }
+    closedir(folder);
+    return !wayland_display_.empty() && !ipc_socket_.empty();
+  });
+  if (ended || !ready) {
+    if (ended) pid_ = -1;
+    const std::string output = ReadFile(log);
+    error_ = std::string(ended ? "sway ended before it was ready"
+                               : "sway's sockets did not appear") +
+             " (is it installed?); its log ends:\n" +
+             output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+void SwayServer::Stop() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    Reap(pid_, kStopPatience);
+    pid_ = -1;
+  }
+  folder_.reset();
+  dir_.clear();
+  wayland_display_.clear();
+  ipc_socket_.clear();
+}
+
+std::vector<std::string> SwayServer::ClientEnv() const {
+  return {
+      "XDG_RUNTIME_DIR=" + dir_,
+      "WAYLAND_DISPLAY=" + wayland_display_,
+      "SWAYSOCK=" + ipc_socket_,
+      "DISPLAY=",
+  };
+}
+
+bool SwayServer::RunClient(const char* program,
+                           const std::vector<std::string>& args,
+                           std::string* out) const {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  std::fflush(stdout);
+  const int pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[1]);
+    ApplyEnv(ClientEnv());
+    std::vector<char*> argv = {const_cast<char*>(program)};
+    for (const std::string& arg : args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execvp(program, argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return false;
+  }
+  std::string text;
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fds[0], chunk, sizeof chunk);
+    if (n > 0) {
+      text.append(chunk, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (out != nullptr) *out = std::move(text);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool SwayServer::Msg(const std::vector<std::string>& args,
+                     std::string* out) const {
+  return RunClient("swaymsg", args, out);
+}
+
+std::vector<SwayWindow> SwayServer::WindowsTitled(
+    const std::string& title) const {
+  std::string tree;
+  std::vector<SwayWindow> found;
+  if (!Msg({"-t", "get_tree"}, &tree)) return found;
+  const nlohmann::json root =
+      nlohmann::json::parse(tree, nullptr, /*allow_exceptions=*/false);
+  CollectTitled(root, title, &found);
+  return found;
+}
+
+std::vector<uint32_t> SwayServer::Capture(int x, int y, int width,
+                                          int height) const {
+  std::ostringstream geometry;
+  geometry << x << "," << y << " " << width << "x" << height;
+  std::string ppm;
+  if (!RunClient("grim", {"-t", "ppm", "-g", geometry.str(), "-"}, &ppm)) {
+    return {};
+  }
+  // Binary PPM: "P6", width, height, the largest value (255), one
+  // whitespace, then three bytes a pixel.
+  size_t at = 2;
+  if (ppm.compare(0, 2, "P6") != 0 || PpmNumber(ppm, &at) != width ||
+      PpmNumber(ppm, &at) != height || PpmNumber(ppm, &at) != 255) {
+    return {};
+  }
+  ++at;
+  if (at > ppm.size()) return {};
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (ppm.size() - at != 3 * count) return {};
+  std::vector<uint32_t> rgb(count);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ppm.data() + at);
+  for (size_t i = 0; i < count; ++i) {
+    rgb[i] = static_cast<uint32_t>(bytes[3 * i]) << 16 |
+             static_cast<uint32_t>(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
+  }
+  return rgb;
+}
