@@ -340,19 +340,3 @@ class Page:
         reply = self.call("Page.captureScreenshot", {"format": "png"})
         return base64.b64decode(reply["data"])
 
-
-class Fnv1a64:
-    """FNV-1a, 64 bits: the hash the Linux tests' goldens are written in."""
-
-    def __init__(self):
-        self.value = 0xCBF29CE484222325
-
-    def update(self, data):
-        value = self.value
-        for byte in data:
-            value = ((value ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
-        self.value = value
-        return self
-
-    def hex(self):
-        return f"{self.value:016x}"

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """The site in headless Chromium, as a visitor meets it:
 
-  page_test.py frames SITE ALL_FRAMES_HASH FINISHED_HASH [--flip-bit]
-      every frame the page presents, hashed as the Linux tests hash the
-      program's frames: the 64 frames one after another, and the last one.
-      --flip-bit changes one bit of the last frame before it is hashed, so
+  page_test.py frames SITE FRAME_HASH [--flip-bit]
+      every frame the page presents, checked by FRAME_HASH against the Linux
+      tests' goldens: the 64 frames one after another, and the last one.
+      --flip-bit changes one bit of the last frame before it is checked, so
       the comparison itself is seen to fail on a one-bit difference.
   page_test.py page SITE
       the page's title and the window's, the canvas's size (its own and on
@@ -20,9 +20,12 @@ its own (see chromium.py). Exits 0 if every check holds; prints each
 failed check.
 """
 
+import os
+import subprocess
 import sys
+import tempfile
 
-from chromium import Browser, Fnv1a64, Page, ProtocolError, Site, in_private_network
+from chromium import Browser, Page, ProtocolError, Site, in_private_network
 
 FRAMES = 64
 WIDTH, HEIGHT = 640, 480
@@ -49,27 +52,32 @@ def open_site(site, flags=()):
     return server, browser, page
 
 
-def frames(page, all_frames_golden, finished_golden, flip_bit):
+def frames(page, frame_hash, flip_bit):
     page.wait_for(f"__watch.frames.length >= {FRAMES}", TIMEOUT,
                   f"{FRAMES} frames")
-    all_frames = Fnv1a64()
-    for index in range(FRAMES):
-        width, height, frame = page.frame(index)
-        if not check((width, height) == (WIDTH, HEIGHT),
-                     f"frame {index + 1} is {width} x {height}"):
-            return
-        if flip_bit and index == FRAMES - 1:
-            # One bit of the centre pixel's green.
-            frame = bytearray(frame)
-            frame[(HEIGHT // 2 * WIDTH + WIDTH // 2) * 4 + 1] ^= 1
-        all_frames.update(frame)
-    finished = Fnv1a64().update(frame).hex()
-    print(f"all {FRAMES} frames: {all_frames.hex()} (golden {all_frames_golden})")
-    print(f"finished frame: {finished} (golden {finished_golden})")
-    check(all_frames.hex() == all_frames_golden,
-          f"the {FRAMES} frames differ from the golden")
-    check(finished == finished_golden,
-          "the finished frame differs from the golden")
+    with tempfile.TemporaryDirectory(prefix="julia-frames-") as folder:
+        all_path = os.path.join(folder, "all-frames")
+        finished_path = os.path.join(folder, "finished")
+        with open(all_path, "wb") as all_frames:
+            for index in range(FRAMES):
+                width, height, frame = page.frame(index)
+                if not check((width, height) == (WIDTH, HEIGHT),
+                             f"frame {index + 1} is {width} x {height}"):
+                    return
+                if flip_bit and index == FRAMES - 1:
+                    # One bit of the centre pixel's green.
+                    frame = bytearray(frame)
+                    frame[(HEIGHT // 2 * WIDTH + WIDTH // 2) * 4 + 1] ^= 1
+                all_frames.write(frame)
+        with open(finished_path, "wb") as finished:
+            finished.write(frame)
+        for golden, path, differs in (
+                ("all-frames", all_path, f"the {FRAMES} frames differ"),
+                ("finished", finished_path, "the finished frame differs")):
+            result = subprocess.run([frame_hash, "--expect", golden, path],
+                                    capture_output=True, text=True)
+            print(f"{golden}: {result.stdout.strip()} {result.stderr.strip()}")
+            check(result.returncode == 0, f"{differs} from the golden")
     # The idle wait presents nothing: still 64 after the frames were read.
     count = page.frame_count()
     check(count == FRAMES, f"{count} frames presented, not {FRAMES}")
@@ -140,7 +148,7 @@ def main(argv):
     server, browser, page = open_site(site, flags)
     try:
         if mode == "frames":
-            frames(page, argv[3], argv[4], "--flip-bit" in argv[5:])
+            frames(page, argv[3], "--flip-bit" in argv[4:])
         elif mode == "page":
             page_itself(page, server.origin)
         elif mode == "no-webgl":
