@@ -174,7 +174,8 @@ class Browser:
         # the child before it runs Chromium. Python's own fds do not survive
         # the exec (they are not inheritable); 3 and 4 do.
         self.process = subprocess.Popen(
-            [shutil.which("chromium") or "chromium"] + flags + ["about:blank"],
+            [os.environ.get("JULIA_CHROMIUM") or shutil.which("chromium")
+             or "chromium"] + flags + ["about:blank"],
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
             close_fds=False, preexec_fn=give_pipes)
         os.close(to_browser_read)
