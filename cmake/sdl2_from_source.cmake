@@ -26,16 +26,6 @@ if(NOT cache)
   endif()
 endif()
 
-# What each platform needs of SDL.
-if(WIN32)
-  # SDL2.dll beside the executable, as SDL's own Windows builds ship it.
-  set(sdl_options -DSDL_SHARED=ON -DSDL_STATIC=OFF)
-else()
-  message(FATAL_ERROR "No SDL2 from source for ${CMAKE_SYSTEM_NAME}")
-endif()
-list(APPEND sdl_options -DCMAKE_BUILD_TYPE=Release -DSDL_TEST=OFF
-  -DSDL_CCACHE=OFF)
-
 execute_process(COMMAND dpkg --print-architecture
   OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
 execute_process(
@@ -45,6 +35,25 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "libsdl2-dev is not installed: its version is the one "
     "built from source")
 endif()
+set(source "${cache}/libsdl2-${version}")
+
+# What each platform needs of SDL.
+if(WIN32)
+  # SDL2.dll beside the executable, as SDL's own Windows builds ship it.
+  set(sdl_options -DSDL_SHARED=ON -DSDL_STATIC=OFF)
+elseif(EMSCRIPTEN)
+  # A static library linked into the page's one .wasm. No threads: a page
+  # with them needs cross-origin isolation headers, which not every static
+  # host can send, and the viewer runs on one thread. SDL's renderer names
+  # its source files (__FILE__) in the library: they are named from SDL's
+  # own folder, not this machine's cache.
+  set(sdl_options -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF
+    -DSDL_PTHREADS=OFF "-DCMAKE_C_FLAGS=-ffile-prefix-map=${source}=libsdl2")
+else()
+  message(FATAL_ERROR "No SDL2 from source for ${CMAKE_SYSTEM_NAME}")
+endif()
+list(APPEND sdl_options -DCMAKE_BUILD_TYPE=Release -DSDL_TEST=OFF
+  -DSDL_CCACHE=OFF)
 
 file(READ "${CMAKE_TOOLCHAIN_FILE}" toolchain)
 string(SHA256 key "${version}\n${toolchain}\n${CMAKE_C_COMPILER}\n\
@@ -58,14 +67,18 @@ file(LOCK "${cache}/sdl2.lock" TIMEOUT 3600)
 if(NOT EXISTS "${stamp}")
   message(STATUS "SDL2 ${version} for ${CMAKE_SYSTEM_NAME}: building "
     "into ${prefix}")
-  set(source "${cache}/libsdl2-${version}")
   execute_process(
     COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/fetch-sdl-source.sh" "${source}"
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "Could not fetch the source of libsdl2 ${version}")
   endif()
-  cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+  # As many jobs as the build of the viewer is given, or every core.
+  if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
+    set(jobs "$ENV{CMAKE_BUILD_PARALLEL_LEVEL}")
+  else()
+    cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+  endif()
   execute_process(
     COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/build-sdl2-twice.sh" "${source}"
       "${prefix}" "${jobs}" -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
@@ -81,6 +94,7 @@ file(LOCK "${cache}/sdl2.lock" RELEASE)
 set(SDL2_DIR "${prefix}/lib/cmake/SDL2" CACHE PATH "SDL2 built from source"
   FORCE)
 unset(cache)
+unset(source)
 unset(sdl_options)
 unset(toolchain)
 unset(key)

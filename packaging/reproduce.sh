@@ -2,10 +2,13 @@
 # Builds a package a second time from the same commit and compares it byte for
 # byte with the first:
 #
-#   packaging/reproduce.sh SOURCE_DIR FIRST_PACKAGE FOLDER [CMAKE_OPTION...]
+#   packaging/reproduce.sh SOURCE_DIR FIRST FOLDER [CMAKE_OPTION...]
 #
-# FIRST_PACKAGE may name several packages that one cpack run makes, separated
-# by colons (the Windows zip and installer); each is compared.
+# FIRST names what the first build made at the top of its build folder: a
+# package cpack made, or several that one cpack run makes, separated by
+# colons (the Windows zip and installer), or a folder the build itself makes
+# (the browser build's site/), compared file by file. Each is compared with
+# its namesake in the second build.
 #
 # The second build differs from the first wherever a build may: another
 # folder, later, another umask (077, which CPack would let into file modes)
@@ -36,6 +39,12 @@ trap unmount EXIT
 disorderfs --quiet --shuffle-dirents=yes "$source_dir" "$folder/source"
 disorderfs --quiet --shuffle-dirents=yes "$folder/build-store" "$folder/build"
 
+# Packages come from cpack; a folder comes from the build alone.
+pack=false
+for first in "${firsts[@]}"; do
+  [ -d "$first" ] || pack=true
+done
+
 umask 0077
 export TZ=Pacific/Kiritimati
 log=$folder/build.log
@@ -43,16 +52,24 @@ log=$folder/build.log
   cmake -S "$folder/source" -B "$folder/build" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DJULIA_BENCHMARKS=OFF "$@" &&
     cmake --build "$folder/build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" &&
-    (cd "$folder/build" && cpack)
+    { ! $pack || (cd "$folder/build" && cpack); }
 } >"$log" 2>&1 || {
   tail -n 60 "$log"
   exit 1
 }
+
 status=0
 for first in "${firsts[@]}"; do
+  first=$(realpath "$first")
   second=$folder/build/$(basename "$first")
-  sha256sum "$first" "$second"
-  if ! cmp "$first" "$second"; then
+  if [ -d "$first" ]; then
+    (cd "$first" && find . -type f | LC_ALL=C sort | xargs sha256sum)
+    compare=(diff -r)
+  else
+    sha256sum "$first" "$second"
+    compare=(cmp)
+  fi
+  if ! "${compare[@]}" "$first" "$second"; then
     if command -v diffoscope >/dev/null; then
       diffoscope "$first" "$second" | head -n 200 || true
     fi
@@ -60,6 +77,6 @@ for first in "${firsts[@]}"; do
   fi
 done
 if [ "$status" = 0 ]; then
-  echo "the two builds' packages are the same, byte for byte"
+  echo "the two builds are the same, byte for byte"
 fi
 exit "$status"
