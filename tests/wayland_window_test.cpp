@@ -40,21 +40,6 @@ size_t Count(const std::vector<std::string>& log, const std::string& prefix) {
   return LinesStartingWith(log, prefix).size();
 }
 
-// The value of `key` in the [Desktop Entry] group of a desktop entry file;
-// "" if it has none.
-std::string DesktopEntryValue(const std::string& path, const std::string& key) {
-  std::istringstream file(ReadFile(path));
-  bool in_group = false;
-  for (std::string line; std::getline(file, line);) {
-    if (!line.empty() && line[0] == '[') {
-      in_group = line == "[Desktop Entry]";
-    } else if (in_group && line.compare(0, key.size() + 1, key + "=") == 0) {
-      return line.substr(key.size() + 1);
-    }
-  }
-  return "";
-}
-
 class WaylandWindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -44,19 +44,6 @@ ChildResult Wait(int pid, int out_fd) {
   return result;
 }
 
-void ApplyEnv(const std::vector<std::string>& env) {
-  for (const std::string& entry : env) {
-    const size_t eq = entry.find('=');
-    const std::string name = entry.substr(0, eq);
-    const std::string value = entry.substr(eq + 1);
-    if (value.empty()) {
-      unsetenv(name.c_str());
-    } else {
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-}
-
 // Forks with the child's standard output going into a pipe. Returns the pid
 // (0 in the child, -1 on failure) and, in the parent, the read end in *out_fd.
 int ForkCapturingStdout(int* out_fd) {
@@ -149,4 +136,30 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+void ApplyEnv(const std::vector<std::string>& env) {
+  for (const std::string& entry : env) {
+    const size_t eq = entry.find('=');
+    const std::string name = entry.substr(0, eq);
+    const std::string value = entry.substr(eq + 1);
+    if (value.empty()) {
+      unsetenv(name.c_str());
+    } else {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+}
+
+std::string DesktopEntryValue(const std::string& path, const std::string& key) {
+  std::istringstream file(ReadFile(path));
+  bool in_group = false;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line[0] == '[') {
+      in_group = line == "[Desktop Entry]";
+    } else if (in_group && line.compare(0, key.size() + 1, key + "=") == 0) {
+      return line.substr(key.size() + 1);
+    }
+  }
+  return "";
 }

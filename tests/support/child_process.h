@@ -48,4 +48,12 @@ bool WaitUntil(std::chrono::milliseconds patience,
 // The whole contents of a file, or "" if it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// Sets each NAME=VALUE of `env` in this process's environment, and removes
+// each NAME= (an empty value), as StartProgram does for its child.
+void ApplyEnv(const std::vector<std::string>& env);
+
+// The value of `key` in the [Desktop Entry] group of a desktop entry file;
+// "" if it has none.
+std::string DesktopEntryValue(const std::string& path, const std::string& key);
+
 #endif  // JULIA_TESTS_SUPPORT_CHILD_PROCESS_H_

@@ -46,20 +46,6 @@ bool IsSocket(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-// Sets and removes variables as StartProgram's `env` does.
-void ApplyEnv(const std::vector<std::string>& env) {
-  for (const std::string& entry : env) {
-    const size_t eq = entry.find('=');
-    const std::string name = entry.substr(0, eq);
-    const std::string value = entry.substr(eq + 1);
-    if (value.empty()) {
-      unsetenv(name.c_str());
-    } else {
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-}
-
 // True once pid has ended (it is reaped then).
 bool Ended(int pid) {
   int status = 0;
