@@ -104,6 +104,26 @@ int StartProgram(const std::string& program,
 
 ChildResult FinishProgram(int pid, int out_fd) { return Wait(pid, out_fd); }
 
+ChildResult RunHostProgram(const std::string& program,
+                           const std::vector<std::string>& args,
+                           const std::vector<std::string>& env) {
+  int out_fd = -1;
+  const int pid = ForkCapturingStdout(&out_fd);
+  if (pid < 0) return ChildResult();
+  if (pid == 0) {
+    ApplyEnv(env);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    std::perror("execvp");
+    _exit(127);
+  }
+  return Wait(pid, out_fd);
+}
+
 ChildResult RunProgram(const std::string& program,
                        const std::vector<std::string>& args,
                        const std::vector<std::string>& env) {

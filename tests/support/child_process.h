@@ -26,7 +26,13 @@ ChildResult RunProgram(const std::string& program,
                        const std::vector<std::string>& args,
                        const std::vector<std::string>& env);
 
-// The same, without waiting: returns the child's pid, and the read end of
+// The same for one of this machine's own tools (swaymsg, grim), found on the
+// PATH and never run under a cross build's emulator.
+ChildResult RunHostProgram(const std::string& program,
+                           const std::vector<std::string>& args,
+                           const std::vector<std::string>& env);
+
+// RunProgram without waiting: returns the child's pid, and the read end of
 // its standard output in *out_fd.
 int StartProgram(const std::string& program,
                  const std::vector<std::string>& args,

@@ -253,44 +253,9 @@ std::vector<std::string> SwayServer::ClientEnv() const {
 bool SwayServer::RunClient(const char* program,
                            const std::vector<std::string>& args,
                            std::string* out) const {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  std::fflush(stdout);
-  const int pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[1]);
-    ApplyEnv(ClientEnv());
-    std::vector<char*> argv = {const_cast<char*>(program)};
-    for (const std::string& arg : args) {
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    execvp(program, argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    return false;
-  }
-  std::string text;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = read(fds[0], chunk, sizeof chunk);
-    if (n > 0) {
-      text.append(chunk, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (out != nullptr) *out = std::move(text);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const ChildResult result = RunHostProgram(program, args, ClientEnv());
+  if (out != nullptr) *out = result.out;
+  return result.exited && result.status == 0;
 }
 
 bool SwayServer::Msg(const std::vector<std::string>& args,
