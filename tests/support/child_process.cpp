@@ -66,6 +66,33 @@ int ForkCapturingStdout(int* out_fd) {
   return pid;
 }
 
+// Starts `command` (the program, then its arguments) with `env` applied, as
+// StartProgram does. With `search_path` the program is looked for on the
+// PATH (execvp); without, it is run from the path given (execv), which
+// never hands a file it cannot execute to the shell instead.
+int StartCommand(const std::vector<std::string>& command,
+                 const std::vector<std::string>& env, bool search_path,
+                 int* out_fd) {
+  const int pid = ForkCapturingStdout(out_fd);
+  if (pid == 0) {
+    ApplyEnv(env);
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+      argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    if (search_path) {
+      execvp(argv[0], argv.data());
+      std::perror("execvp");
+    } else {
+      execv(argv[0], argv.data());
+      std::perror("execv");
+    }
+    _exit(127);
+  }
+  return pid;
+}
+
 }  // namespace
 
 ChildResult RunInChild(const std::function<void()>& body) {
@@ -83,23 +110,13 @@ ChildResult RunInChild(const std::function<void()>& body) {
 int StartProgram(const std::string& program,
                  const std::vector<std::string>& args,
                  const std::vector<std::string>& env, int* out_fd) {
-  const int pid = ForkCapturingStdout(out_fd);
-  if (pid == 0) {
-    ApplyEnv(env);
-    std::vector<char*> argv;
+  std::vector<std::string> command;
 #ifdef JULIA_EMULATOR
-    for (const char* word : kEmulator) argv.push_back(const_cast<char*>(word));
+  command.assign(std::begin(kEmulator), std::end(kEmulator));
 #endif
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) {
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    std::perror("execv");
-    _exit(127);
-  }
-  return pid;
+  command.push_back(program);
+  command.insert(command.end(), args.begin(), args.end());
+  return StartCommand(command, env, /*search_path=*/false, out_fd);
 }
 
 ChildResult FinishProgram(int pid, int out_fd) { return Wait(pid, out_fd); }
@@ -107,20 +124,11 @@ ChildResult FinishProgram(int pid, int out_fd) { return Wait(pid, out_fd); }
 ChildResult RunHostProgram(const std::string& program,
                            const std::vector<std::string>& args,
                            const std::vector<std::string>& env) {
+  std::vector<std::string> command = {program};
+  command.insert(command.end(), args.begin(), args.end());
   int out_fd = -1;
-  const int pid = ForkCapturingStdout(&out_fd);
+  const int pid = StartCommand(command, env, /*search_path=*/true, &out_fd);
   if (pid < 0) return ChildResult();
-  if (pid == 0) {
-    ApplyEnv(env);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) {
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    std::perror("execvp");
-    _exit(127);
-  }
   return Wait(pid, out_fd);
 }
 
