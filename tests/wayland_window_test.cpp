@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,19 +119,7 @@ class WaylandWindowTest : public testing::Test {
     if (got.empty()) {
       return testing::AssertionFailure() << "grim cannot read the output";
     }
-    long wrong = 0;
-    size_t first = got.size();
-    for (size_t i = 0; i < got.size(); ++i) {
-      if (got[i] != expected[i]) {
-        ++wrong;
-        if (first == got.size()) first = i;
-      }
-    }
-    std::ostringstream what;
-    what << wrong << " pixels differ; the first, (" << first % kJuliaWidth
-         << ", " << first / kJuliaWidth << "), is 0x" << std::hex << got[first]
-         << " instead of 0x" << expected[first];
-    return testing::AssertionFailure() << what.str();
+    return testing::AssertionFailure() << ImageDifference(got, expected);
   }
 
   // Closes the window as a user does through the compositor.

@@ -242,19 +242,8 @@ class X11WindowTest : public XvfbSuite {
       return testing::AssertionFailure()
              << "the window is " << width << " x " << height;
     }
-    long wrong = 0;
-    size_t first = got.size();
-    for (size_t i = 0; i < got.size(); ++i) {
-      if (got[i] != FinishedImageRgb()[i]) {
-        ++wrong;
-        if (first == got.size()) first = i;
-      }
-    }
-    std::ostringstream what;
-    what << wrong << " pixels differ; the first, (" << first % kJuliaWidth
-         << ", " << first / kJuliaWidth << "), is 0x" << std::hex << got[first]
-         << " instead of 0x" << FinishedImageRgb()[first];
-    return testing::AssertionFailure() << what.str();
+    return testing::AssertionFailure()
+           << ImageDifference(got, FinishedImageRgb());
   }
 
   // Waits for the program to end; kills it if it does not.

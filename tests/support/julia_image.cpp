@@ -1,6 +1,7 @@
 #include "support/julia_image.h"
 
 #include <cstring>
+#include <sstream>
 
 #include "display/screen.h"
 #include "viewer/julia_pass.h"
@@ -42,4 +43,23 @@ const std::vector<uint32_t>& FinishedImageRgb() {
     return words;
   }();
   return rgb;
+}
+
+std::string ImageDifference(const std::vector<uint32_t>& shown,
+                            const std::vector<uint32_t>& expected) {
+  if (shown.size() != expected.size()) {
+    return std::to_string(shown.size()) + " pixels instead of " +
+           std::to_string(expected.size());
+  }
+  long wrong = 0;
+  size_t first = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != expected[i] && wrong++ == 0) first = i;
+  }
+  if (wrong == 0) return "";
+  std::ostringstream what;
+  what << wrong << " pixels differ; the first, (" << first % kJuliaWidth << ", "
+       << first / kJuliaWidth << "), is 0x" << std::hex << shown[first]
+       << " instead of 0x" << expected[first];
+  return what.str();
 }

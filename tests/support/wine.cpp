@@ -160,22 +160,11 @@ namespace {
 // How a capture differs from the finished image; "" if it does not.
 std::string Mismatch(const std::vector<uint32_t>& shown, int width,
                      int height) {
-  const std::vector<uint32_t>& want = FinishedImageRgb();
   if (width != kJuliaWidth || height != kJuliaHeight) {
     return "the window is " + std::to_string(width) + " x " +
            std::to_string(height);
   }
-  long wrong = 0;
-  size_t first = 0;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] != want[i] && wrong++ == 0) first = i;
-  }
-  if (wrong == 0) return "";
-  std::ostringstream what;
-  what << wrong << " pixels differ; the first, (" << first % kJuliaWidth << ", "
-       << first / kJuliaWidth << "), is 0x" << std::hex << shown[first]
-       << " instead of 0x" << want[first];
-  return what.str();
+  return ImageDifference(shown, FinishedImageRgb());
 }
 
 // True once a capture shows the last pass: until then every pixel of that
