@@ -2,23 +2,23 @@
 # Installs the package into a fresh, minimal Debian 12 root and runs it there,
 # as a user of a new system would get it:
 #
-#   packaging/debian/fresh-root-install.sh PACKAGE.deb SDL_SPY.so FRAME_HASH FOLDER
+#   packaging/debian/fresh-root-install.sh PACKAGE.deb SDL_SPY.so SPY_RUN GOLDENS FOLDER
 #
 # debootstrap makes the root in FOLDER (emptied first; nothing is kept
 # between runs); apt installs the package in it with its dependencies and no
 # recommended packages, so the package's own Depends must be enough.
 # The root is removed again when all went well. There,
 # julia-viewer runs on SDL's offscreen driver with the project's SDL spy
-# preloaded, which writes the 64th uploaded frame to a file, and SIGTERM must
-# then end the viewer with status 0 and nothing on standard output. Outside
-# the root the project's own FRAME_HASH (tests/support/frame_hash.cpp) checks
-# that the frame is the finished image. Last, `apt purge` must leave none of
+# preloaded by SPY_RUN, which writes the 64th uploaded frame to a file, and
+# SIGTERM must then end the viewer with status 0 and nothing on standard
+# output. Outside the root sha256sum checks the frame against GOLDENS. Last, `apt purge` must leave none of
 # the package's files behind.
 set -euo pipefail
 deb=$(realpath "$1")
 spy=$(realpath "$2")
-frame_hash=$(realpath "$3")
-root=$4
+spy_run=$(realpath "$3")
+goldens=$(realpath "$4")
+root=$5
 
 # The Debian mirror this machine's apt uses.
 mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/*.sources \
@@ -36,6 +36,7 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" \
 echo "debootstrap: $((SECONDS - start)) s ($mirror)"
 cp "$deb" "$root/tmp/"
 cp "$spy" "$root/tmp/libsdl_spy.so"
+cp "$spy_run" "$root/tmp/spy_run"
 
 # Inside the root, in a mount namespace of its own, so /proc goes away with
 # it whatever happens.
@@ -54,10 +55,9 @@ apt-get install -y -qq --no-install-recommends /tmp/'"$(basename "$deb")"' \
 echo "installed: $(dpkg-query -W -f="\${Package} \${Version}" julia-viewer)"
 dpkg -L julia-viewer >/tmp/files
 
-frame=/tmp/frame.raw
-SDL_VIDEODRIVER=offscreen LD_PRELOAD=/tmp/libsdl_spy.so \
-  JULIA_SPY_NO_DELAY=1 JULIA_SPY_DUMP_AT_UPDATE=64 JULIA_SPY_DUMP=$frame \
-  timeout -k 5 120 julia-viewer >/tmp/out &
+frame=/tmp/finished.raw
+/tmp/spy_run --library /tmp/libsdl_spy.so --dump-at-update 64 --dump $frame \
+  -- timeout -k 5 120 julia-viewer >/tmp/out &
 viewer=$!
 # The whole frame is on disk once the file has all its bytes; the viewer
 # then waits for its quit request.
@@ -73,9 +73,8 @@ echo "julia-viewer ended with status $status, printing: $(cat /tmp/out)"
 [ "$status" = 0 ] && [ ! -s /tmp/out ] || exit 1
 '
 
-frame=$root/tmp/frame.raw
-printf 'frame: %s bytes, FNV-1a ' "$(stat -c %s "$frame")"
-"$frame_hash" --expect finished "$frame"
+echo "frame: $(stat -c %s "$root/tmp/finished.raw") bytes"
+(cd "$root/tmp" && sha256sum --check --strict --ignore-missing "$goldens")
 
 inside '
 set -euo pipefail
