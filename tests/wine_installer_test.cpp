@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/golden_image.h"
 #include "support/wine.h"
 
 namespace {
@@ -314,17 +315,18 @@ TEST_F(WineInstallerTest, StartsFromItsShortcutWithNoConsoleWindow) {
     return wine_.ProgramRunning("julia-viewerw.exe");
   };
   std::vector<Window> windows;
-  ASSERT_TRUE(WaitUntil(kWinePatience, [&] {
+  ASSERT_TRUE(WaitUntil(kPatience, [&] {
     windows = ViewableWindowsNamed(wine_.display(), "Julia");
     return !windows.empty() || !running();
   }));
   ASSERT_EQ(windows.size(), 1u) << "no window named Julia";
-  EXPECT_EQ(WaitForFinishedImage(wine_.display(), windows[0], running), "");
+  EXPECT_TRUE(WaitUntilShown(
+      [&] { return CaptureWindowRgb(wine_.display(), windows[0]); }, running));
   // The viewer's window is all there is on the screen: no console window.
   EXPECT_EQ(ViewableTopLevelWindows(wine_.display()), windows);
 
   SendDeleteWindow(wine_.display(), windows[0]);
-  EXPECT_TRUE(WaitUntil(kWinePatience, [&] { return !running(); }))
+  EXPECT_TRUE(WaitUntil(kPatience, [&] { return !running(); }))
       << "julia-viewerw.exe still runs after its window was closed";
 }
 

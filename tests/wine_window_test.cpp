@@ -12,7 +12,6 @@
 #include <X11/Xatom.h>
 // clang-format on
 #include <png.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,10 +20,11 @@
 
 #include "display/color.h"
 #include "support/child_process.h"
+#include "support/golden_image.h"
 #include "support/goldens.h"
 #include "support/julia_image.h"
+#include "support/viewer_process.h"
 #include "support/wine.h"
-#include "viewer/julia_pass.h"
 
 namespace {
 
@@ -87,24 +87,22 @@ class WineWindowTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(wine_.Start()) << wine_.error(); }
 
-  // The prefix's programs are ended before the pipe of the one started here
-  // is read to its end, which none of them may hold open then.
   void TearDown() override {
     if (HasFailure()) std::cout << "Wine's log ends:\n" << wine_.LogTail();
-    if (pid_ > 0) kill(pid_, SIGKILL);
+    viewer_.Kill();
     wine_.Stop();
-    if (pid_ > 0) FinishProgram(pid_, out_fd_);
   }
 
   // Starts one of the zip's executables, and waits for its window "Julia".
   Window StartAndFindWindow(const std::string& exe,
                             const std::vector<std::string>& env = {}) {
-    pid_ = wine_.StartWine({std::string(JULIA_UNPACKED) + "/" + exe}, env,
-                           &out_fd_);
+    EXPECT_TRUE(viewer_.StartProgram(WINE_PROGRAM,
+                                     {std::string(JULIA_UNPACKED) + "/" + exe},
+                                     wine_.Env(env)));
     std::vector<Window> windows;
-    WaitUntil(kWinePatience, [&] {
+    viewer_.WaitWhileRunning([&] {
       windows = ViewableWindowsNamed(wine_.display(), "Julia");
-      return !windows.empty() || !Running();
+      return !windows.empty();
     });
     return windows.size() == 1 ? windows[0] : None;
   }
@@ -113,22 +111,15 @@ class WineWindowTest : public testing::Test {
   // program.
   ChildResult Close(Window window) {
     SendDeleteWindow(wine_.display(), window);
-    if (!WaitUntil(kWinePatience, [&] { return !Running(); })) {
-      kill(pid_, SIGKILL);
-    }
-    ChildResult result = FinishProgram(pid_, out_fd_);
-    pid_ = -1;
+    ChildResult result = viewer_.WaitForExit();
     // Windows' C runtime ends a line with CR LF.
     result.out.erase(std::remove(result.out.begin(), result.out.end(), '\r'),
                      result.out.end());
     return result;
   }
 
-  bool Running() const { return StillRunning(pid_); }
-
   WineSession wine_;
-  int pid_ = -1;
-  int out_fd_ = -1;
+  ViewerProcess viewer_;
 };
 
 TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
@@ -140,9 +131,9 @@ TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
   const std::vector<CColor> golden = ComputeFinishedImage();
   ASSERT_EQ(Sha256Hex(golden.data(), golden.size() * sizeof(CColor)),
             kFinishedFrameSha256);
-  EXPECT_EQ(
-      WaitForFinishedImage(wine_.display(), window, [&] { return Running(); }),
-      "");
+  EXPECT_TRUE(
+      WaitUntilShown([&] { return CaptureWindowRgb(wine_.display(), window); },
+                     [&] { return viewer_.Running(); }));
 
   const ChildResult result = Close(window);
   EXPECT_TRUE(result.exited);
@@ -190,7 +181,7 @@ TEST_F(WineWindowTest, TwinReportsAFailureInAMessageBox) {
   const Window box =
       StartAndFindWindow("julia-viewerw.exe", {"SDL_VIDEODRIVER=nosuch"});
   ASSERT_NE(box, None) << "no message box titled Julia";
-  EXPECT_TRUE(Running()) << "ended before its message box was closed";
+  EXPECT_TRUE(viewer_.Running()) << "ended before its message box was closed";
   const ChildResult result = Close(box);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 1);

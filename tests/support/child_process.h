@@ -47,6 +47,12 @@ ChildResult FinishProgram(int pid, int out_fd);
 // FinishProgram to collect.
 bool StillRunning(int pid);
 
+// How long the tests wait for anything at the most: a server to be ready, a
+// window to appear, a program to end. It only turns a hang into a failure,
+// so it is long enough for a loaded machine, qemu and Wine; a test that
+// fails fails long before it.
+constexpr std::chrono::milliseconds kPatience = std::chrono::minutes(2);
+
 // Calls `done` every few milliseconds until it returns true (then returns
 // true) or `patience` has passed (then false). The bound only turns a hang
 // into a failure; nothing may depend on how soon `done` comes true.
