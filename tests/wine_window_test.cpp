@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 // clang-format on
 #include <png.h>
 
@@ -54,32 +53,15 @@ std::vector<unsigned long> ProjectIcon32() {
 // The pictures of a window's _NET_WM_ICON, each width, height and pixels.
 std::vector<std::vector<unsigned long>> NetWmIcons(Display* display,
                                                    Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long left = 0;
-  unsigned char* data = nullptr;
+  const std::vector<uint32_t> words =
+      CardinalProperty(display, window, "_NET_WM_ICON");
   std::vector<std::vector<unsigned long>> icons;
-  if (XGetWindowProperty(display, window,
-                         XInternAtom(display, "_NET_WM_ICON", False), 0,
-                         1 << 20, False, XA_CARDINAL, &type, &format, &count,
-                         &left, &data) != Success ||
-      data == nullptr) {
-    return icons;
-  }
-  // Xlib hands 32-bit properties over as longs, which may come sign-extended.
-  const long* longs = reinterpret_cast<long*>(data);
-  std::vector<unsigned long> words;
-  for (unsigned long i = 0; i < count; ++i) {
-    words.push_back(static_cast<unsigned long>(longs[i]) & 0xffffffffu);
-  }
   for (size_t at = 0; at + 2 <= words.size();) {
-    const size_t size = 2 + words[at] * words[at + 1];
+    const size_t size = 2 + size_t{words[at]} * words[at + 1];
     if (at + size > words.size()) break;
     icons.emplace_back(words.begin() + at, words.begin() + at + size);
     at += size;
   }
-  XFree(data);
   return icons;
 }
 

@@ -33,11 +33,6 @@ struct SwayWindow {
 // whose runtime folder it is; root still reaches its sockets.
 class SwayServer {
  public:
-  SwayServer() = default;
-  SwayServer(const SwayServer&) = delete;
-  SwayServer& operator=(const SwayServer&) = delete;
-  ~SwayServer() { Stop(); }
-
   // Starts sway and waits until both its Wayland socket and its IPC socket
   // exist. On failure returns false with the reason, and the end of sway's
   // own log, in error(); sway is ended and its folder removed.
@@ -72,6 +67,7 @@ class SwayServer {
                  std::string* out) const;
 
   std::unique_ptr<TempDir> folder_;
+  // After folder_, so that sway has ended before its folder goes.
   ServerProcess process_;
   std::string dir_;
   std::string wayland_display_;

@@ -24,9 +24,6 @@
 // two commands, the second would start one of its own anyway.
 class WineSession {
  public:
-  WineSession() = default;
-  WineSession(const WineSession&) = delete;
-  WineSession& operator=(const WineSession&) = delete;
   ~WineSession() { Stop(); }
 
   // Starts the X server and makes the prefix; false, with the reason in

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <functional>
 
 #include "support/child_process.h"
 
@@ -20,23 +21,35 @@ int RecordXError(Display* /*display*/, XErrorEvent* event) {
   return 0;
 }
 
-// A property's bytes when it holds 8-bit data of `type` (AnyPropertyType for
-// any), "" otherwise.
-std::string ByteProperty(Display* display, Window window, Atom property,
-                         Atom type) {
+// A property's data when it holds items of `format` bits and of `type`
+// (AnyPropertyType for any): `read` gets Xlib's copy of them and their
+// count. False, without calling `read`, otherwise.
+bool ReadProperty(
+    Display* display, Window window, Atom property, Atom type, int format,
+    const std::function<void(const unsigned char*, size_t)>& read) {
   Atom actual_type = None;
-  int format = 0;
+  int actual_format = 0;
   unsigned long count = 0;
   unsigned long left = 0;
   unsigned char* data = nullptr;
   const int status =
-      XGetWindowProperty(display, window, property, 0, 1024, False, type,
-                         &actual_type, &format, &count, &left, &data);
-  std::string text;
-  if (status == Success && data != nullptr && format == 8) {
-    text.assign(reinterpret_cast<const char*>(data), count);
-  }
+      XGetWindowProperty(display, window, property, 0, 1 << 20, False, type,
+                         &actual_type, &actual_format, &count, &left, &data);
+  const bool found =
+      status == Success && data != nullptr && actual_format == format;
+  if (found) read(data, count);
   if (data != nullptr) XFree(data);
+  return found;
+}
+
+// A property's bytes when it holds 8-bit data of `type`, "" otherwise.
+std::string ByteProperty(Display* display, Window window, Atom property,
+                         Atom type) {
+  std::string text;
+  ReadProperty(display, window, property, type, 8,
+               [&](const unsigned char* data, size_t count) {
+                 text.assign(reinterpret_cast<const char*>(data), count);
+               });
   return text;
 }
 
@@ -124,6 +137,21 @@ void XvfbServer::Stop() {
   }
   process_.Stop();
   folder_.reset();
+}
+
+std::vector<uint32_t> CardinalProperty(Display* display, Window window,
+                                       const std::string& name) {
+  std::vector<uint32_t> words;
+  ReadProperty(display, window, XInternAtom(display, name.c_str(), False),
+               XA_CARDINAL, 32, [&](const unsigned char* data, size_t count) {
+                 // Xlib hands 32-bit items over as longs, which may come
+                 // sign-extended.
+                 const long* longs = reinterpret_cast<const long*>(data);
+                 for (size_t i = 0; i < count; ++i) {
+                   words.push_back(static_cast<uint32_t>(longs[i]));
+                 }
+               });
+  return words;
 }
 
 std::string WmName(Display* display, Window window) {

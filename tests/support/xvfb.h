@@ -24,9 +24,6 @@
 // process.
 class XvfbServer {
  public:
-  XvfbServer() = default;
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
   ~XvfbServer() { Stop(); }
 
   // Starts the server, waits until it is ready and connects. On failure
@@ -69,6 +66,11 @@ class XvfbSuite : public testing::Test {
 // ClearXError resets it.
 extern int last_x_error;
 void ClearXError();
+
+// The 32-bit items of a window's CARDINAL property `name`; empty where it is
+// missing.
+std::vector<uint32_t> CardinalProperty(Display* display, Window window,
+                                       const std::string& name);
 
 // WM_NAME and _NET_WM_NAME of a window, "" where the property is missing.
 std::string WmName(Display* display, Window window);
