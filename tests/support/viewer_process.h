@@ -19,9 +19,9 @@
 // - Every wait is bounded by kPatience and stops as soon as the program has
 //   ended, so a program that crashed fails the test at once and one that
 //   hangs fails it at the bound.
-// - Its standard output is collected while it runs and after it ended, and
-//   is never read to its end: a program it started that inherited the pipe
-//   (Wine's own services) cannot hold the test up.
+// - Its standard output is collected while it runs and once it has ended,
+//   without waiting for the pipe to close: a program it started that
+//   inherited the pipe (Wine's own services) cannot hold the test up.
 // - The destructor kills and reaps a program still running, on every path.
 
 // The first poll of the idle wait: the program polls once after each pass,
