@@ -25,10 +25,12 @@ endforeach()
 # the passes and the idle wait run as written and each frame is shown; a
 # main thread that never returned would show none.
 # The runtime carries only what the program uses: emmalloc, the smallest
-# allocator; 4 MiB of memory (the pixel buffer and SDL's need 2, and it can
-# grow no further) and a 64 KiB stack; the three Module fields the page
-# sets; no errno for JavaScript's calls; and WebGL's extensions enabled only
-# when SDL asks for one, not all at once, and its errors not tracked.
+# allocator; 4 MiB of memory rather than 16, and a 64 KiB stack rather than
+# 5 MiB (the memory does not grow, and 1.25 MiB is too little to open the
+# window); only the three Module fields the page sets; no errno for the
+# runtime's JavaScript; WebGL's errors not tracked, and its extensions
+# enabled only when SDL asks for one, not all at context creation, which
+# delays the first frame.
 set(JULIA_WEB_LINK_OPTIONS
   ${JULIA_WEB_COMPILE_OPTIONS}
   -sASYNCIFY
