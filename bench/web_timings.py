@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """How long the site takes in headless Chromium (software WebGL), from the
 navigation to the first and to the 64th frame, and where the first frame's
-time goes. Run by hand after a web build, not by CTest:
+time goes: the WebGL context, then the time from the context to the first
+draw; and the mean gap between frames. Run by hand after a web build, not
+by CTest:
 
   bench/web_timings.py [SITE [RUNS]]     (default build-web/site, 5 runs)
 
