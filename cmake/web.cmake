@@ -26,11 +26,11 @@ endforeach()
 # main thread that never returned would show none.
 # The runtime carries only what the program uses: emmalloc, the smallest
 # allocator; 4 MiB of memory rather than 16, and a 64 KiB stack rather than
-# 5 MiB (the memory does not grow, and 1.25 MiB is too little to open the
-# window); only the three Module fields the page sets; no errno for the
-# runtime's JavaScript; WebGL's errors not tracked, and its extensions
-# enabled only when SDL asks for one, not all at context creation, which
-# delays the first frame.
+# 5 MiB (the memory does not grow: with 1.25 MiB the program aborts, out of
+# memory, before its first frame); only the three Module fields the page
+# sets; no errno for the runtime's JavaScript; WebGL's errors not tracked,
+# and its extensions enabled only when SDL asks for one, not all at context
+# creation, which delays the first frame.
 set(JULIA_WEB_LINK_OPTIONS
   ${JULIA_WEB_COMPILE_OPTIONS}
   -sASYNCIFY
