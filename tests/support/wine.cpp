@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -11,6 +12,23 @@ bool WineSession::Start() {
     error_ = "no X server: " + server_.error();
     return false;
   }
+  if (MakePrefix()) return true;
+  // Now and then Wine fails to make a new prefix before any program of ours
+  // has run in it ("could not load kernel32.dll"), and a second, fresh one
+  // is made at once. Only a second failure fails the test; a first one is
+  // still told on the test's output.
+  const std::string first = error_;
+  EndPrefix();
+  if (MakePrefix()) {
+    std::printf("A first Wine prefix could not be made; a second was.\n%s\n",
+                first.c_str());
+    return true;
+  }
+  error_ = first + "\nand again:\n" + error_;
+  return false;
+}
+
+bool WineSession::MakePrefix() {
   folder_ = std::make_unique<TempDir>();
   dir_ = folder_->path();
   if (!std::filesystem::is_directory(dir_)) {
@@ -23,7 +41,7 @@ bool WineSession::Start() {
   const int log = open((dir_ + "/wine.log").c_str(),
                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (log >= 0) {
-    saved_stderr_ = dup(STDERR_FILENO);
+    if (saved_stderr_ < 0) saved_stderr_ = dup(STDERR_FILENO);
     dup2(log, STDERR_FILENO);
     close(log);
   }
@@ -35,13 +53,17 @@ bool WineSession::Start() {
   return true;
 }
 
-void WineSession::Stop() {
+void WineSession::EndPrefix() {
   if (!dir_.empty()) {
     RunProgram(WINESERVER_PROGRAM, {"-k"}, Env());
     RunProgram(WINESERVER_PROGRAM, {"-w"}, Env());
     folder_.reset();
     dir_.clear();
   }
+}
+
+void WineSession::Stop() {
+  EndPrefix();
   if (saved_stderr_ >= 0) {
     dup2(saved_stderr_, STDERR_FILENO);
     close(saved_stderr_);

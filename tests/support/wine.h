@@ -27,7 +27,7 @@ class WineSession {
   ~WineSession() { Stop(); }
 
   // Starts the X server and makes the prefix; false, with the reason in
-  // error(), if either fails.
+  // error(), if either fails (the prefix twice: see wine.cpp).
   bool Start();
   // wineserver -k, then wineserver -w; removes the folder. Safe to call
   // again.
@@ -56,6 +56,12 @@ class WineSession {
   std::string LogTail() const;
 
  private:
+  // A new folder with a prefix made by wineboot; false, with error(), if
+  // wineboot failed.
+  bool MakePrefix();
+  // Ends the prefix's programs and removes its folder.
+  void EndPrefix();
+
   XvfbServer server_;
   std::unique_ptr<TempDir> folder_;
   std::string dir_;  // folder_'s path while there is one
