@@ -10,8 +10,9 @@
 #
 # Builds the viewer and the SDL spy from tests/support, then runs the real
 # ./build/julia-viewer once per frame on SDL's offscreen driver with the spy
-# preloaded: the spy skips the 50 ms sleeps, writes the pixels of the n-th
-# uploaded frame to a file and asks the viewer to quit right after it.
+# preloaded (through spy_run): the spy skips the 50 ms sleeps, writes the
+# pixels of the n-th uploaded frame to a file and asks the viewer to quit
+# right after it.
 # ImageMagick turns the raw frames into PNG files, the same bytes on every
 # run: no metadata, no dates, fixed compression. Rerun it whenever the image
 # changes; the build folder is ./build unless JULIA_BUILD_DIR names another.
@@ -29,7 +30,7 @@ frames=(1 4 16 64)
 # The spy is built with the tests, which need GoogleTest.
 install_missing_packages "${VIEWER_PACKAGES[@]}" libgtest-dev imagemagick
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
-cmake --build "$build" --target julia-viewer sdl_spy -j "$(nproc)"
+cmake --build "$build" --target julia-viewer spy_run -j "$(nproc)"
 build="$(cd "$build" && pwd)"
 
 raw="$(mktemp -d)"
@@ -38,11 +39,8 @@ trap 'rm -rf "$raw"' EXIT
 for n in "${frames[@]}"; do
   # The viewer takes one event after each frame it shows, so a quit queued at
   # the n-th poll ends it right after the n-th frame.
-  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
-    LD_PRELOAD="$build/tests/libsdl_spy.so" JULIA_SPY_NO_DELAY=1 \
-    JULIA_SPY_QUIT_AT_POLL="$n" JULIA_SPY_DUMP_AT_UPDATE="$n" \
-    JULIA_SPY_DUMP="$raw/frame-$n.bgra" \
-    timeout 60 "$build/julia-viewer"
+  "$build/tests/spy_run" --quit-at-poll "$n" --dump-at-update "$n" \
+    --dump "$raw/frame-$n.bgra" -- timeout 60 "$build/julia-viewer"
   if [ ! -s "$raw/frame-$n.bgra" ]; then
     echo "The viewer showed no frame $n." >&2
     exit 1

@@ -11,9 +11,9 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
 # emscripten builds, chromium runs the tests (iproute2 and util-linux give
-# each run a private network); the viewer's own packages build frame_hash,
-# which checks the frames, for this machine. dpkg-dev unpacks SDL's source,
-# disorderfs and diffoscope check the site's bytes.
+# each run a private network); libsdl2-dev names the version of SDL to
+# build, and dpkg-dev unpacks its source; disorderfs and diffoscope check
+# the site's bytes.
 install_missing_packages "${VIEWER_PACKAGES[@]}" emscripten chromium python3 \
   iproute2 util-linux dpkg-dev git disorderfs fuse3 diffoscope-minimal
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}

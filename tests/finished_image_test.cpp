@@ -1,8 +1,7 @@
 // The finished frame of the real program against the golden hash. The image
 // builds run only this test, with the compilers and optimisation levels that
 // could change the floating-point results; the program must draw the same
-// bytes with every one of them. frame_hash, which scripts check frames with,
-// is held to the same golden here.
+// bytes with every one of them.
 
 #include <gtest/gtest.h>
 
@@ -42,46 +41,42 @@ class FinishedImageTest : public testing::Test {
 TEST_F(FinishedImageTest, LastUploadHasTheGoldenHash) {
   const std::string image = FinishedFrame();
   ASSERT_EQ(image.size(), 640u * 480u * 4u);
-  EXPECT_EQ(Fnv1aHex(image.data(), image.size()), kFinishedFrameFnv1a);
+  EXPECT_EQ(Sha256Hex(image.data(), image.size()), kFinishedFrameSha256);
 }
 
-TEST_F(FinishedImageTest, FrameHashPassesTheGoldenFrameOnly) {
-  std::string image = FinishedFrame();
+// Scripts check a frame by naming it as in goldens.sha256 and handing the
+// file to sha256sum --check: the golden frame passes, one bit off fails, and
+// a frame not there fails rather than passing unchecked.
+TEST_F(FinishedImageTest, Sha256sumChecksFramesAgainstTheGoldensFile) {
+  const std::string image = FinishedFrame();
   ASSERT_EQ(image.size(), 640u * 480u * 4u);
-  // One bit of one pixel's blue changed, in the middle of the frame.
-  image[4 * (240 * 640 + 320)] ^= 1;
-  std::ofstream(dir_.Path("changed.raw"), std::ios::binary) << image;
-
-  const std::string golden_line = std::string(kFinishedFrameFnv1a) + "\n";
   struct Case {
-    std::vector<std::string> args;
+    const char* what;
+    std::string frame;  // written as finished.raw; "" for no file
     int status;
-    bool prints_golden;
   };
+  std::string changed = image;
+  // One bit of one pixel's blue, in the middle of the frame.
+  changed[4 * (240 * 640 + 320)] ^= 1;
   const Case cases[] = {
-      {{dir_.Path("last.raw")}, 0, true},
-      {{"--expect", "finished", dir_.Path("last.raw")}, 0, true},
-      {{"--expect", "all-frames", dir_.Path("last.raw")}, 1, true},
-      {{"--expect", "finished", dir_.Path("changed.raw")}, 1, false},
-      {{dir_.Path("changed.raw")}, 0, false},
-      {{"--expect", "finished", dir_.Path("absent.raw")}, 2, false},
-      {{"--expect", "nothing", dir_.Path("last.raw")}, 2, false},
+      {"the golden frame", image, 0},
+      {"one bit changed", changed, 1},
+      {"no frame", "", 1},
   };
   for (const Case& c : cases) {
-    std::string call;
-    for (const std::string& arg : c.args) call += " " + arg;
-    SCOPED_TRACE("frame_hash" + call);
-    const ChildResult result = RunProgram(FRAME_HASH, c.args, {});
-    EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.status, c.status);
-    if (c.prints_golden) {
-      EXPECT_EQ(result.out, golden_line);
-    } else if (c.status == 2) {
-      EXPECT_EQ(result.out, "") << "no hash without a file to hash";
-    } else {
-      EXPECT_EQ(result.out.size(), golden_line.size());
-      EXPECT_NE(result.out, golden_line);
+    SCOPED_TRACE(c.what);
+    TempDir frames;
+    if (!c.frame.empty()) {
+      std::ofstream(frames.Path("finished.raw"), std::ios::binary) << c.frame;
     }
+    const ChildResult result = RunHostProgram(
+        "sh",
+        {"-c",
+         "cd \"$0\" && exec sha256sum --check --strict --ignore-missing \"$1\"",
+         frames.path(), JULIA_GOLDENS},
+        {});
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, c.status) << result.out;
   }
 }
 

@@ -69,8 +69,8 @@ TEST(JuliaPassTest, FinishedImageUsesOnlyPaletteEntries1To159) {
     EXPECT_EQ(std::memcmp(&got, &expected[i], sizeof got), 0) << i;
   }
   // A golden of the whole image, in the byte order it is uploaded in.
-  EXPECT_EQ(Fnv1aHex(image.data(), image.size() * sizeof(CColor)),
-            kFinishedFrameFnv1a);
+  EXPECT_EQ(Sha256Hex(image.data(), image.size() * sizeof(CColor)),
+            kFinishedFrameSha256);
 }
 
 // The pixels one pass writes, found by filling the buffer with a byte no

@@ -166,7 +166,7 @@ TEST_F(JuliaProcessTest, EveryUploadIsTheImageAfterThatManyPasses) {
   // The loop compares with this machine's own drawing; this golden of the 64
   // frames, one after another, is what x86-64 draws, so each frame is also
   // the same on every platform.
-  EXPECT_EQ(Fnv1aHex(dump.data(), dump.size()), kAllFramesFnv1a);
+  EXPECT_EQ(Sha256Hex(dump.data(), dump.size()), kAllFramesSha256);
 }
 
 TEST_F(JuliaProcessTest, SdlFailuresPrintOneLineAndExitOne) {

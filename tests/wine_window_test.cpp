@@ -138,8 +138,8 @@ TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
   // The window shows each pass as it comes; only after the 64th is it the
   // finished image, pixel for pixel: the golden image of the Linux tests.
   const std::vector<CColor> golden = ComputeFinishedImage();
-  ASSERT_EQ(Fnv1aHex(golden.data(), golden.size() * sizeof(CColor)),
-            kFinishedFrameFnv1a);
+  ASSERT_EQ(Sha256Hex(golden.data(), golden.size() * sizeof(CColor)),
+            kFinishedFrameSha256);
   EXPECT_EQ(
       WaitForFinishedImage(wine_.display(), window, [&] { return Running(); }),
       "");

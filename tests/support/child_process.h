@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/environment.h"
+
 // How a child process ended and what it wrote on standard output.
 struct ChildResult {
   bool exited = false;  // ended by exit or return from main, not by a signal
@@ -53,10 +55,6 @@ bool WaitUntil(std::chrono::milliseconds patience,
 
 // The whole contents of a file, or "" if it cannot be read.
 std::string ReadFile(const std::string& path);
-
-// Sets each NAME=VALUE of `env` in this process's environment, and removes
-// each NAME= (an empty value), as StartProgram does for its child.
-void ApplyEnv(const std::vector<std::string>& env);
 
 // The value of `key` in the [Desktop Entry] group of a desktop entry file;
 // "" if it has none.

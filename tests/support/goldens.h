@@ -2,32 +2,22 @@
 #define JULIA_TESTS_SUPPORT_GOLDENS_H_
 
 #include <cstddef>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 
-// The program's frames as x86-64 draws them, each kept as the FNV-1a 64 of
-// its bytes: 640 x 480 pixels, top row first, each pixel b, g, r, a as the
-// texture is uploaded. Every build on every platform must draw the same.
+// The program's frames as every build on every platform must draw them,
+// each kept as the SHA-256 of its bytes: 640 x 480 pixels, top row first,
+// each pixel b, g, r, a as the texture is uploaded. They stand once, in
+// goldens.sha256, in sha256sum's own format, so that scripts check a frame
+// with sha256sum itself; CMake hands them to the tests from there.
 
-// The finished image: the 64th frame.
-inline constexpr char kFinishedFrameFnv1a[] = "ae9e6f84e854ab37";
-// All 64 frames, one after another, as the spy's JULIA_SPY_DUMP_ALL writes
-// them.
-inline constexpr char kAllFramesFnv1a[] = "66162da078d5953e";
+// The finished image: the 64th frame ("finished.raw" in goldens.sha256).
+inline constexpr char kFinishedFrameSha256[] = JULIA_FINISHED_FRAME_SHA256;
+// All 64 frames, one after another, as the spy's dump of every upload writes
+// them ("all-frames.raw").
+inline constexpr char kAllFramesSha256[] = JULIA_ALL_FRAMES_SHA256;
 
-// FNV-1a 64 over the bytes, as 16 lower-case hex digits.
-inline std::string Fnv1aHex(const void* data, size_t size) {
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  uint64_t hash = 14695981039346656037ull;
-  for (size_t i = 0; i < size; ++i) {
-    hash ^= bytes[i];
-    hash *= 1099511628211ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx",
-                static_cast<unsigned long long>(hash));
-  return hex;
-}
+// The SHA-256 of the bytes as sha256sum prints it, 64 lower-case hex digits,
+// from sha256sum itself; "" if it could not be run.
+std::string Sha256Hex(const void* data, size_t size);
 
 #endif  // JULIA_TESTS_SUPPORT_GOLDENS_H_

@@ -1,19 +1,8 @@
 // A spy on the program's SDL calls, preloaded into the real program with
 // LD_PRELOAD. Every SDL function the program calls is logged as one line and
 // then passed on to the real SDL, so the program runs against real SDL as
-// usual. Steered by environment variables, which only the spy reads:
-//
-//   JULIA_SPY_LOG=path            append one line per call to `path`
-//   JULIA_SPY_NO_DELAY=1          log SDL_Delay but do not sleep
-//   JULIA_SPY_QUIT_AT_POLL=n      at the n-th SDL_PollEvent (from 1), empty the
-//                                 queue and queue a quit request, behind
-//   JULIA_SPY_EVENTS_BEFORE_QUIT=k  k key presses (default 0)
-//   JULIA_SPY_DUMP_AT_UPDATE=n    at the n-th SDL_UpdateTexture, write the
-//   JULIA_SPY_DUMP=path           uploaded pixels, rows without gaps, to path
-//   JULIA_SPY_DUMP_ALL=path       append the pixels of every SDL_UpdateTexture
-//                                 to path, frame after frame
-//   JULIA_SPY_HOLD_AT_POLL=n      at the n-th SDL_PollEvent, log "hold" and
-//   JULIA_SPY_RELEASE=path        wait until `path` exists before polling
+// usual. Steered by the environment variables of spy_variables.h, which only
+// the spy reads.
 //
 // Handles are logged by role ("window", "renderer", "texture") when they are
 // the ones SDL handed out, so the log shows that each destroy call gets back
@@ -28,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "support/spy_variables.h"
 
 namespace {
 
@@ -48,7 +39,7 @@ long EnvNumber(const char* name) {
 }
 
 void Log(const char* format, ...) {
-  const char* path = std::getenv("JULIA_SPY_LOG");
+  const char* path = std::getenv(spy_variable::kLog);
   if (path == nullptr) return;
   char line[512];
   va_list args;
@@ -77,7 +68,7 @@ const char* Role(const void* handle) {
 // Lets a test act while the program is at a known point, however slow the
 // machine: nothing goes on until the test creates the file, or is gone.
 void HoldUntilReleased() {
-  const char* path = std::getenv("JULIA_SPY_RELEASE");
+  const char* path = std::getenv(spy_variable::kRelease);
   const pid_t test = getppid();
   Log("hold");
   while (path != nullptr && access(path, F_OK) != 0 && getppid() == test) {
@@ -196,10 +187,10 @@ SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format,
 int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect,
                       const void* pixels, int pitch) {
   ++update_count;
-  if (update_count == EnvNumber("JULIA_SPY_DUMP_AT_UPDATE")) {
-    DumpPixels(texture, pixels, pitch, "JULIA_SPY_DUMP", "wb");
+  if (update_count == EnvNumber(spy_variable::kDumpAtUpdate)) {
+    DumpPixels(texture, pixels, pitch, spy_variable::kDump, "wb");
   }
-  DumpPixels(texture, pixels, pitch, "JULIA_SPY_DUMP_ALL", "ab");
+  DumpPixels(texture, pixels, pitch, spy_variable::kDumpAll, "ab");
   const int result =
       Real<int (*)(SDL_Texture*, const SDL_Rect*, const void*, int)>(
           "SDL_UpdateTexture")(texture, rect, pixels, pitch);
@@ -227,9 +218,9 @@ void SDL_DestroyTexture(SDL_Texture* texture) {
 
 int SDL_PollEvent(SDL_Event* event) {
   ++poll_count;
-  if (poll_count == EnvNumber("JULIA_SPY_HOLD_AT_POLL")) HoldUntilReleased();
-  if (poll_count == EnvNumber("JULIA_SPY_QUIT_AT_POLL")) {
-    QueueQuit(EnvNumber("JULIA_SPY_EVENTS_BEFORE_QUIT"));
+  if (poll_count == EnvNumber(spy_variable::kHoldAtPoll)) HoldUntilReleased();
+  if (poll_count == EnvNumber(spy_variable::kQuitAtPoll)) {
+    QueueQuit(EnvNumber(spy_variable::kEventsBeforeQuit));
   }
   const int taken = Real<int (*)(SDL_Event*)>("SDL_PollEvent")(event);
   if (taken != 0 && event != nullptr) {
@@ -242,7 +233,7 @@ int SDL_PollEvent(SDL_Event* event) {
 
 void SDL_Delay(Uint32 ms) {
   Log("SDL_Delay %u", ms);
-  if (EnvNumber("JULIA_SPY_NO_DELAY") == 0) {
+  if (EnvNumber(spy_variable::kNoDelay) == 0) {
     Real<void (*)(Uint32)>("SDL_Delay")(ms);
   }
 }

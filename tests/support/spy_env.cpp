@@ -1,25 +1,33 @@
 #include "support/spy_env.h"
 
+#include "support/spy_variables.h"
+
 namespace {
 
 std::string Count(int n) { return n > 0 ? std::to_string(n) : ""; }
 
+std::string Set(const char* name, const std::string& value) {
+  return std::string(name) + "=" + value;
+}
+
 }  // namespace
 
 std::vector<std::string> SpyEnvironment(const SpyOptions& options) {
+  using namespace spy_variable;
   return {
-      std::string("LD_PRELOAD=") + SDL_SPY_LIBRARY,
-      "JULIA_SPY_LOG=" + options.log,
-      std::string("JULIA_SPY_NO_DELAY=") + (options.skip_delays ? "1" : ""),
-      "JULIA_SPY_QUIT_AT_POLL=" + Count(options.quit_at_poll),
-      "JULIA_SPY_EVENTS_BEFORE_QUIT=" + Count(options.events_before_quit),
-      "JULIA_SPY_DUMP_AT_UPDATE=" + Count(options.dump_at_update),
-      "JULIA_SPY_DUMP=" + options.dump,
-      "JULIA_SPY_DUMP_ALL=" + options.dump_all,
-      "JULIA_SPY_HOLD_AT_POLL=" + Count(options.hold_at_poll),
-      "JULIA_SPY_RELEASE=" + options.release,
-      "SDL_VIDEODRIVER=" + options.video_driver,
-      "DISPLAY=" + options.x_display,
-      "WAYLAND_DISPLAY=",
+      Set("LD_PRELOAD",
+          options.library.empty() ? SDL_SPY_LIBRARY : options.library),
+      Set(kLog, options.log),
+      Set(kNoDelay, options.skip_delays ? "1" : ""),
+      Set(kQuitAtPoll, Count(options.quit_at_poll)),
+      Set(kEventsBeforeQuit, Count(options.events_before_quit)),
+      Set(kDumpAtUpdate, Count(options.dump_at_update)),
+      Set(kDump, options.dump),
+      Set(kDumpAll, options.dump_all),
+      Set(kHoldAtPoll, Count(options.hold_at_poll)),
+      Set(kRelease, options.release),
+      Set("SDL_VIDEODRIVER", options.video_driver),
+      Set("DISPLAY", options.x_display),
+      Set("WAYLAND_DISPLAY", ""),
   };
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The site in headless Chromium, as a visitor meets it:
 
-  page_test.py frames SITE FRAME_HASH [--flip-bit]
-      every frame the page presents, checked by FRAME_HASH against the Linux
-      tests' goldens: the 64 frames one after another, and the last one.
+  page_test.py frames SITE GOLDENS [--flip-bit]
+      every frame the page presents, checked against the SHA-256 goldens of
+      the Linux tests (GOLDENS, in sha256sum's format): the 64 frames one
+      after another, and the last one.
       --flip-bit changes one bit of the last frame before it is checked, so
       the comparison itself is seen to fail on a one-bit difference.
   page_test.py page SITE
@@ -20,10 +21,9 @@ its own (see chromium.py). Exits 0 if every check holds; prints each
 failed check.
 """
 
+import hashlib
 import os
-import subprocess
 import sys
-import tempfile
 
 from chromium import Browser, Page, ProtocolError, Site, in_private_network
 
@@ -52,32 +52,35 @@ def open_site(site, flags=()):
     return server, browser, page
 
 
-def frames(page, frame_hash, flip_bit):
+def read_goldens(path):
+    """{file name: SHA-256} from a file in sha256sum's format."""
+    with open(path) as goldens:
+        return {name: digest for digest, name in
+                (line.split() for line in goldens if line.strip())}
+
+
+def frames(page, goldens_path, flip_bit):
+    goldens = read_goldens(goldens_path)
     page.wait_for(f"__watch.frames.length >= {FRAMES}", TIMEOUT,
                   f"{FRAMES} frames")
-    with tempfile.TemporaryDirectory(prefix="julia-frames-") as folder:
-        all_path = os.path.join(folder, "all-frames")
-        finished_path = os.path.join(folder, "finished")
-        with open(all_path, "wb") as all_frames:
-            for index in range(FRAMES):
-                width, height, frame = page.frame(index)
-                if not check((width, height) == (WIDTH, HEIGHT),
-                             f"frame {index + 1} is {width} x {height}"):
-                    return
-                if flip_bit and index == FRAMES - 1:
-                    # One bit of the centre pixel's green.
-                    frame = bytearray(frame)
-                    frame[(HEIGHT // 2 * WIDTH + WIDTH // 2) * 4 + 1] ^= 1
-                all_frames.write(frame)
-        with open(finished_path, "wb") as finished:
-            finished.write(frame)
-        for golden, path, differs in (
-                ("all-frames", all_path, f"the {FRAMES} frames differ"),
-                ("finished", finished_path, "the finished frame differs")):
-            result = subprocess.run([frame_hash, "--expect", golden, path],
-                                    capture_output=True, text=True)
-            print(f"{golden}: {result.stdout.strip()} {result.stderr.strip()}")
-            check(result.returncode == 0, f"{differs} from the golden")
+    all_frames = hashlib.sha256()
+    for index in range(FRAMES):
+        width, height, frame = page.frame(index)
+        if not check((width, height) == (WIDTH, HEIGHT),
+                     f"frame {index + 1} is {width} x {height}"):
+            return
+        if flip_bit and index == FRAMES - 1:
+            # One bit of the centre pixel's green.
+            frame = bytearray(frame)
+            frame[(HEIGHT // 2 * WIDTH + WIDTH // 2) * 4 + 1] ^= 1
+        all_frames.update(frame)
+    for name, digest, differs in (
+            ("all-frames.raw", all_frames.hexdigest(),
+             f"the {FRAMES} frames differ"),
+            ("finished.raw", hashlib.sha256(frame).hexdigest(),
+             "the finished frame differs")):
+        print(f"{name}: {digest}")
+        check(digest == goldens[name], f"{differs} from the golden")
     # The idle wait presents nothing: still 64 after the frames were read.
     count = page.frame_count()
     check(count == FRAMES, f"{count} frames presented, not {FRAMES}")
