@@ -13,7 +13,8 @@
 set -euo pipefail
 variant=$1
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/julia-viewer
-tarball=$cache/mmdebstrap-bookworm-amd64-$variant.tar
+# gzip, which piuparts takes as the only compression.
+tarball=$cache/mmdebstrap-bookworm-amd64-$variant.tar.gz
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -43,11 +44,11 @@ if [ ! -s "$tarball" ]; then
   log=$cache/mmdebstrap-$variant.log
   # With no mirror named, mmdebstrap takes Debian's, with its updates and
   # security suites, as a new bookworm system has them.
-  if ! mmdebstrap --variant="$variant" --format=tar bookworm \
-    "$tarball.new" </dev/null >"$log" 2>&1; then
+  if ! mmdebstrap --variant="$variant" bookworm "$cache/new-$variant.tar.gz" \
+    </dev/null >"$log" 2>&1; then
     tail -n 30 "$log" >&2
     exit 1
   fi
-  mv "$tarball.new" "$tarball"
+  mv "$cache/new-$variant.tar.gz" "$tarball"
 fi
 echo "$tarball"
