@@ -73,10 +73,16 @@ for _ in $(seq 3000); do
   kill -0 $viewer 2>/dev/null || break
   sleep 0.1
 done
-grep -qx hold /tmp/spy.log || { kill -KILL $viewer; echo "no idle wait"; }
-kill -TERM $viewer 2>/dev/null || true
-touch /tmp/release
 status=0
+if ! grep -qx hold /tmp/spy.log 2>/dev/null; then
+  kill -KILL $viewer 2>/dev/null || true
+  wait $viewer || status=$?
+  echo "no idle wait: the viewer ended with status $status," \
+    "printing \"$(cat /tmp/out)\""
+  exit 1
+fi
+kill -TERM $viewer
+touch /tmp/release
 wait $viewer || status=$?
 echo "SIGTERM: status $status, printing \"$(cat /tmp/out)\""
 [ "$status" = 0 ] && [ ! -s /tmp/out ] || exit 1
