@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The arm64 package as a user of a new Debian 12 system gets it, on this
-# amd64 machine, which has no arm64 CPU and may have no binfmt handler:
+# A package as a user of a new Debian 12 system gets it, on this amd64
+# machine; for arm64, which it has no CPU for and may have no binfmt handler
+# for, through qemu:
 #
-#   packaging/debian/arm64-root.sh PACKAGE.deb SPY_RUN ARM64_SPY.so GOLDENS WORK
+#   packaging/debian/fresh-root.sh PACKAGE.deb SPY_RUN SPY.so GOLDENS WORK
 #
-# A fresh amd64 root (the tarball of chroot.sh, unpacked in WORK) gets arm64
-# added, and apt installs the package there with its arm64 dependencies and
-# no recommended packages, so its own Depends must be enough. The viewer then
-# runs in the root through qemu-aarch64-static, called by name, on SDL's
-# offscreen driver: with no such video driver it prints the one report line
-# and ends with status 1; with the arm64 build of the SDL spy preloaded
+# A fresh amd64 root (the tarball of chroot.sh, unpacked in WORK), with the
+# package's architecture added if it is another, gets the package installed
+# by apt with its dependencies and no recommended packages, so its own
+# Depends must be enough. The viewer then runs in the root on SDL's offscreen
+# driver, an arm64 one through qemu-aarch64-static called by name: with no
+# such video driver it prints the one report line and ends with status 1;
+# with the SDL spy SPY.so built for the package's architecture preloaded
 # (through spy_run, which spells its options) it uploads its 64 frames, and
 # SIGTERM in its idle wait ends it with status 0 and nothing printed. The 64
 # frames must be those of GOLDENS (tests/support/goldens.sha256), byte for
@@ -22,6 +24,10 @@ goldens=$(realpath "$4")
 work=$5
 tarball=$(bash "$(dirname "$0")/chroot.sh" apt)
 root=$work/root
+arch=$(dpkg-deb -f "$deb" Architecture)
+native=$(dpkg --print-architecture)
+run=
+[ "$arch" = "$native" ] || run=qemu-aarch64-static
 
 rm -rf "$work"
 mkdir -p "$root"
@@ -30,7 +36,7 @@ tar -xzf "$tarball" -C "$root"
 cp "$deb" "$root/tmp/"
 cp "$spy_run" "$root/tmp/spy_run"
 cp "$spy" "$root/tmp/libsdl_spy.so"
-cp /usr/bin/qemu-aarch64-static "$root/usr/local/bin/"
+[ -z "$run" ] || cp "/usr/bin/$run" "$root/usr/local/bin/"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 # Inside the root, in a mount namespace of its own, so /proc and /dev go
@@ -44,17 +50,17 @@ inside() {
 inside '
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
-dpkg --add-architecture arm64
+[ '"$arch"' = '"$native"' ] || dpkg --add-architecture '"$arch"'
 {
   apt-get update -qq &&
     apt-get dist-upgrade -y -qq &&
     apt-get install -y -qq --no-install-recommends /tmp/'"${deb##*/}"'
 } >/tmp/apt.log 2>&1 || { tail -n 40 /tmp/apt.log; exit 1; }
 echo "installed: $(dpkg-query -W -f="\${Package}:\${Architecture} \${Version}" julia-viewer)," \
-  "$(dpkg-query -W -f="\${Architecture}\n" | grep -c arm64) arm64 packages in all"
+  "$(dpkg-query -W -f="\${Architecture}\n" | grep -c '"$arch"') '"$arch"' packages in all"
 
 status=0
-out=$(SDL_VIDEODRIVER=nosuch qemu-aarch64-static /usr/bin/julia-viewer) ||
+out=$(SDL_VIDEODRIVER=nosuch '"$run"' /usr/bin/julia-viewer) ||
   status=$?
 echo "no such video driver: status $status, \"$out\""
 [ "$status" = 1 ] &&
@@ -65,7 +71,7 @@ echo "no such video driver: status $status, \"$out\""
 cd /tmp
 /tmp/spy_run --library /tmp/libsdl_spy.so --log /tmp/spy.log \
   --dump-all /tmp/all-frames.raw --hold-at-poll 65 --release /tmp/release \
-  -- qemu-aarch64-static /usr/bin/julia-viewer >/tmp/out &
+  -- '"$run"' /usr/bin/julia-viewer >/tmp/out &
 viewer=$!
 # Patience for a hang only.
 for _ in $(seq 3000); do
@@ -89,5 +95,5 @@ echo "SIGTERM: status $status, printing \"$(cat /tmp/out)\""
 '
 echo "frames: $(stat -c %s "$root/tmp/all-frames.raw") bytes"
 (cd "$root/tmp" && sha256sum --check --strict --ignore-missing "$goldens")
-echo "arm64 root: $((SECONDS - start)) s in all"
+echo "$arch root: $((SECONDS - start)) s in all"
 rm -rf "$work"
