@@ -5,9 +5,9 @@
 #
 #   packaging/debian/build.sh FOLDER
 #
-# The source package holds the project as git would commit it now: the last
-# commit with the changes to its files, staged or not; no build folder, no
-# file git ignores. FOLDER then holds julia-viewer_<version>.dsc and its
+# The source package holds the project as git has it: the last commit with
+# the changes to its files, staged or not, and new files once staged; no
+# build folder, nothing git does not track. FOLDER then holds julia-viewer_<version>.dsc and its
 # tarball with their _source.changes, and for each architecture the .deb, its
 # -dbgsym twin, the .changes, the .buildinfo and sbuild's log (.build).
 # arm64 is cross-built, and its tests run under qemu-aarch64-static.
