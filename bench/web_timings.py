@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """How long the site takes in headless Chromium (software WebGL), from the
 navigation to the first and to the 64th frame, and where the first frame's
-time goes. Run by hand after a web build, not by CTest:
+time goes: the WebGL context, then the time from the context to the first
+draw; and the mean gap between frames. Run by hand after a web build, not
+by CTest:
 
   bench/web_timings.py [SITE [RUNS]]     (default build-web/site, 5 runs)
 
@@ -17,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "tests", "web"))
-from chromium import Browser, Page, Site, in_private_network  # noqa: E402
+from chromium import Browser, Site, in_private_network  # noqa: E402
 
 FRAMES = 64
 
@@ -45,12 +47,11 @@ def one_run(site, read):
     server = Site(site)
     browser = Browser()
     try:
-        page = Page(browser)
-        page.call("Page.addScriptToEvaluateOnNewDocument", {
+        browser.cdp("Page.addScriptToEvaluateOnNewDocument", {
             "source": WASM_HOOK.replace("READ", "true" if read else "false")})
-        page.navigate(f"{server.origin}/index.html")
-        page.wait_for(f"__watch.frames.length >= {FRAMES}", 120)
-        return page.evaluate(f"""(() => {{
+        browser.navigate(f"{server.origin}/index.html")
+        browser.wait_for_expression(f"__watch.frames.length >= {FRAMES}", 120)
+        return browser.evaluate(f"""(() => {{
           const nav = performance.getEntriesByType('navigation')[0];
           const wasm = performance.getEntriesByType('resource')
             .find((r) => r.name.endsWith('.wasm'));
@@ -90,11 +91,15 @@ def table(results, runs):
         print(f"{name:<20}" + "".join(f"{v:8.0f}" for v in values)
               + f"{statistics.median(values):9.0f}")
     contexts = [r["context_made"] - r["context_start"] for r in results]
+    to_draw = [r["first_frame"] - r["context_made"] for r in results]
     passes = [r["last_frame"] - r["first_frame"] for r in results]
     print(f"WebGL context creation: median {statistics.median(contexts):.0f} ms"
           f" (min {min(contexts):.0f}, max {max(contexts):.0f})")
+    print(f"context made to first draw: median {statistics.median(to_draw):.1f} ms"
+          f" (min {min(to_draw):.1f}, max {max(to_draw):.1f})")
     print(f"first to 64th frame: median {statistics.median(passes):.0f} ms"
-          f" (63 waits of 50 ms: 3150 ms)")
+          f" (63 waits of 50 ms: 3150 ms); mean gap between frames:"
+          f" {statistics.mean(passes) / (FRAMES - 1):.1f} ms")
 
 
 if __name__ == "__main__":

@@ -48,7 +48,20 @@ elseif(EMSCRIPTEN)
   # its source files (__FILE__) in the library: they are named from SDL's
   # own folder, not this machine's cache.
   set(sdl_options -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF
-    -DSDL_PTHREADS=OFF "-DCMAKE_C_FLAGS=-ffile-prefix-map=${source}=libsdl2")
+    -DSDL_PTHREADS=OFF)
+  # Only what the viewer uses (video, render, events, timers), so the page
+  # carries no other subsystem; and no internal assertions, whose messages
+  # and checks it would carry too.
+  foreach(unused AUDIO JOYSTICK HAPTIC HIDAPI SENSOR POWER FILE FILESYSTEM
+      LOCALE MISC DUMMYVIDEO OFFSCREEN)
+    list(APPEND sdl_options -DSDL_${unused}=OFF)
+  endforeach()
+  # Small rather than fast (the passes spend their time in the program),
+  # and as LLVM bitcode, so the page's link optimizes SDL and the program
+  # together.
+  list(APPEND sdl_options -DSDL_ASSERTIONS=disabled
+    "-DCMAKE_C_FLAGS=-ffile-prefix-map=${source}=libsdl2 -flto"
+    "-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG")
 else()
   message(FATAL_ERROR "No SDL2 from source for ${CMAKE_SYSTEM_NAME}")
 endif()

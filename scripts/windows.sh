@@ -16,12 +16,13 @@ cd "$(dirname "$0")/.."
 # (libwine only recommends them), so they are named here too. dpkg-dev
 # unpacks SDL's source, disorderfs and diffoscope check the packages' bytes.
 # icoutils makes the icon, nsis the installer; python3-pefile reads the
-# executables' resources back, libpng-dev the icon the window should show.
+# executables' resources back, libpng-dev the icon the window should show,
+# liblnk-utils the installer's shortcuts.
 install_missing_packages "${VIEWER_PACKAGES[@]}" g++-mingw-w64-x86-64-posix \
   wine wine64 libgl1 libxcomposite1 libxcursor1 libxi6 libxinerama1 \
   libxrandr2 libxrender1 xvfb xauth libx11-dev libgtest-dev dpkg-dev git \
   unzip disorderfs fuse3 diffoscope-minimal icoutils nsis python3-pefile \
-  libpng-dev
+  libpng-dev liblnk-utils
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 cmake --workflow --preset windows

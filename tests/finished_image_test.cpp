@@ -13,6 +13,7 @@
 #include "support/goldens.h"
 #include "support/spy_env.h"
 #include "support/temp_dir.h"
+#include "support/viewer_process.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ class FinishedImageTest : public testing::Test {
     spy.quit_at_poll = 64;
     spy.dump_at_update = 64;
     spy.dump = dir_.Path("last.raw");
-    const ChildResult result =
-        RunProgram(JULIA_BINARY, {}, SpyEnvironment(spy));
+    const ChildResult result = RunViewer(spy);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");

@@ -18,13 +18,12 @@
 #include "support/spy_env.h"
 #include "support/spy_log.h"
 #include "support/temp_dir.h"
+#include "support/viewer_process.h"
 #include "viewer/julia_pass.h"
 #include "viewer/palette.h"
 #include "viewer/refinement.h"
 
 namespace {
-
-constexpr int kPasses = 64;
 
 class JuliaProcessTest : public testing::Test {
  protected:
@@ -40,7 +39,7 @@ class JuliaProcessTest : public testing::Test {
 
   ChildResult Run(const SpyOptions& spy,
                   const std::vector<std::string>& args = {}) {
-    return RunProgram(JULIA_BINARY, args, SpyEnvironment(spy));
+    return RunViewer(spy, args);
   }
 
   std::vector<std::string> Log() const { return ReadSpyLog(Path("spy.log")); }
@@ -56,7 +55,7 @@ TEST_F(JuliaProcessTest, QuitWhileIdleReleasesEverythingInOrderAndExitsZero) {
   EXPECT_EQ(result.out, "");
 
   std::vector<std::string> expected = spy::kOpening;
-  for (int pass = 0; pass < kPasses; ++pass) {
+  for (int pass = 0; pass < kPassCount; ++pass) {
     expected =
         Joined({expected, spy::kShowFrame, {spy::kDelay, spy::kPollNothing}});
   }
@@ -148,14 +147,14 @@ TEST_F(JuliaProcessTest, EveryUploadIsTheImageAfterThatManyPasses) {
   EXPECT_EQ(result.out, "");
   const std::string dump = ReadFile(Path("all.raw"));
   constexpr size_t kFrameBytes = 640u * 480u * sizeof(CColor);
-  ASSERT_EQ(dump.size(), kPasses * kFrameBytes);
+  ASSERT_EQ(dump.size(), kPassCount * kFrameBytes);
 
   // The program clears to opaque black, then uploads after each pass.
   CColor palette[kPaletteSize];
   BuildPalette(palette);
   GiveScreenBuffer(0);
   screen.Clear(CColor(0, 0, 0, 255));
-  for (int pass = 0; pass < kPasses; ++pass) {
+  for (int pass = 0; pass < kPassCount; ++pass) {
     RenderRefinementPass(pass, palette);
     EXPECT_EQ(std::memcmp(dump.data() + pass * kFrameBytes, screen.pixels,
                           kFrameBytes),

@@ -1,11 +1,13 @@
-// The whole program while every core of the machine is busy: one spinning
-// child process per hardware thread competes with julia-viewer, its SDL and
-// Mesa's renderer threads for the whole run. The drawing does not depend on
+// The whole program while every core it may run on is busy: one spinning
+// child process per usable CPU competes with julia-viewer, its SDL and
+// Mesa's renderer threads for the whole run. It loads the machine, so CTest
+// runs it alone (RUN_SERIAL). The drawing does not depend on
 // timing, so the finished frame is still exact and the program still ends in
 // order. Nothing here measures time; the load only changes how the run is
 // scheduled.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "display/color.h"
@@ -23,6 +24,7 @@
 #include "support/spy_env.h"
 #include "support/spy_log.h"
 #include "support/temp_dir.h"
+#include "support/viewer_process.h"
 
 namespace {
 
@@ -78,9 +80,15 @@ class BusyCores {
   std::vector<pid_t> pids_;
 };
 
-unsigned HardwareThreads() {
-  const unsigned count = std::thread::hardware_concurrency();
-  return count > 0 ? count : 1;
+// The CPUs this process may run on, which a cpuset or `taskset` may make
+// fewer than the machine has: a spinner for each of the machine's would
+// only starve whatever shares them.
+unsigned UsableCpus() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+  const int count = CPU_COUNT(&cpus);
+  return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
 TEST(StressTest, FinishedImageIsExactAndQuitIsOrderlyWithEveryCoreBusy) {
@@ -92,14 +100,13 @@ TEST(StressTest, FinishedImageIsExactAndQuitIsOrderlyWithEveryCoreBusy) {
   spy.quit_at_poll = 66;
   spy.dump_at_update = 64;
   spy.dump = dir.Path("last.raw");
-  const BusyCores busy(HardwareThreads());
-  ASSERT_EQ(busy.size(), HardwareThreads());
+  const BusyCores busy(UsableCpus());
+  ASSERT_EQ(busy.size(), UsableCpus());
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     unlink(spy.dump.c_str());
     unlink(spy.log.c_str());
-    const ChildResult result =
-        RunProgram(JULIA_BINARY, {}, SpyEnvironment(spy));
+    const ChildResult result = RunViewer(spy);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");

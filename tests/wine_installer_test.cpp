@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/golden_image.h"
 #include "support/wine.h"
 
 namespace {
@@ -84,55 +85,28 @@ bool IsUninstallersTempFolder(const std::string& path) {
          name.size() > 8 && name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
 
-// What a shell link (.lnk) points at, as Windows reads it from the file
-// (MS-SHLLINK): the target's local path from its LinkInfo, and the working
-// folder from its string data.
+// What a shell link (.lnk) points at, as lnkinfo (liblnk) reads it from the
+// file: the target's local path and the working folder.
 struct Shortcut {
   std::string target;
   std::string working_dir;
 };
 
-uint32_t Le(const std::string& bytes, size_t at, int size) {
-  uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) {
-    value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
-  }
-  return value;
-}
-
 Shortcut ReadShortcut(const std::string& path) {
-  const std::string lnk = ReadFile(path);
+  const ChildResult info = RunHostProgram(LNKINFO_PROGRAM, {path}, {});
   Shortcut shortcut;
-  if (lnk.size() < 76 || Le(lnk, 0, 4) != 76) return shortcut;
-  enum : uint32_t {
-    kHasIdList = 0x1,
-    kHasLinkInfo = 0x2,
-    kHasWorkingDir = 0x10,
-    kIsUnicode = 0x80,
-  };
-  const uint32_t flags = Le(lnk, 20, 4);
-  size_t at = 76;
-  if (flags & kHasIdList) at += 2 + Le(lnk, at, 2);
-  if (flags & kHasLinkInfo) {
-    const size_t info = at;
-    const uint32_t local_path = Le(lnk, info + 16, 4);
-    shortcut.target = lnk.c_str() + info + local_path;
-    at += Le(lnk, info, 4);
-  }
-  // NAME, RELATIVE_PATH, WORKING_DIR, ARGUMENTS, ICON_LOCATION, each there
-  // only if its flag (0x4 to 0x40) is set.
-  for (uint32_t flag = 0x4; flag <= 0x40; flag <<= 1) {
-    if ((flags & flag) == 0) continue;
-    const size_t count = Le(lnk, at, 2);
-    const size_t width = (flags & kIsUnicode) ? 2 : 1;
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-      text += static_cast<char>(Le(lnk, at + 2 + i * width, 1));
+  if (!info.exited || info.status != 0) return shortcut;
+  // "\tLocal path\t\t\t: C:\...", a field a line.
+  std::istringstream lines(info.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t colon = line.find(": ");
+    if (colon == std::string::npos) continue;
+    std::string field = line.substr(0, colon);
+    field.erase(std::remove(field.begin(), field.end(), '\t'), field.end());
+    if (field == "Local path") shortcut.target = line.substr(colon + 2);
+    if (field == "Working directory") {
+      shortcut.working_dir = line.substr(colon + 2);
     }
-    // Wine counts the terminating NUL in.
-    while (!text.empty() && text.back() == '\0') text.pop_back();
-    if (flag == kHasWorkingDir) shortcut.working_dir = text;
-    at += 2 + count * width;
   }
   return shortcut;
 }
@@ -314,17 +288,18 @@ TEST_F(WineInstallerTest, StartsFromItsShortcutWithNoConsoleWindow) {
     return wine_.ProgramRunning("julia-viewerw.exe");
   };
   std::vector<Window> windows;
-  ASSERT_TRUE(WaitUntil(kWinePatience, [&] {
+  ASSERT_TRUE(WaitUntil(kPatience, [&] {
     windows = ViewableWindowsNamed(wine_.display(), "Julia");
     return !windows.empty() || !running();
   }));
   ASSERT_EQ(windows.size(), 1u) << "no window named Julia";
-  EXPECT_EQ(WaitForFinishedImage(wine_.display(), windows[0], running), "");
+  EXPECT_TRUE(WaitUntilShown(
+      [&] { return CaptureWindowRgb(wine_.display(), windows[0]); }, running));
   // The viewer's window is all there is on the screen: no console window.
   EXPECT_EQ(ViewableTopLevelWindows(wine_.display()), windows);
 
   SendDeleteWindow(wine_.display(), windows[0]);
-  EXPECT_TRUE(WaitUntil(kWinePatience, [&] { return !running(); }))
+  EXPECT_TRUE(WaitUntil(kPatience, [&] { return !running(); }))
       << "julia-viewerw.exe still runs after its window was closed";
 }
 

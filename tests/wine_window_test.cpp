@@ -9,10 +9,8 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 // clang-format on
 #include <png.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,10 +19,11 @@
 
 #include "display/color.h"
 #include "support/child_process.h"
+#include "support/golden_image.h"
 #include "support/goldens.h"
 #include "support/julia_image.h"
+#include "support/viewer_process.h"
 #include "support/wine.h"
-#include "viewer/julia_pass.h"
 
 namespace {
 
@@ -54,32 +53,15 @@ std::vector<unsigned long> ProjectIcon32() {
 // The pictures of a window's _NET_WM_ICON, each width, height and pixels.
 std::vector<std::vector<unsigned long>> NetWmIcons(Display* display,
                                                    Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long left = 0;
-  unsigned char* data = nullptr;
+  const std::vector<uint32_t> words =
+      CardinalProperty(display, window, "_NET_WM_ICON");
   std::vector<std::vector<unsigned long>> icons;
-  if (XGetWindowProperty(display, window,
-                         XInternAtom(display, "_NET_WM_ICON", False), 0,
-                         1 << 20, False, XA_CARDINAL, &type, &format, &count,
-                         &left, &data) != Success ||
-      data == nullptr) {
-    return icons;
-  }
-  // Xlib hands 32-bit properties over as longs, which may come sign-extended.
-  const long* longs = reinterpret_cast<long*>(data);
-  std::vector<unsigned long> words;
-  for (unsigned long i = 0; i < count; ++i) {
-    words.push_back(static_cast<unsigned long>(longs[i]) & 0xffffffffu);
-  }
   for (size_t at = 0; at + 2 <= words.size();) {
-    const size_t size = 2 + words[at] * words[at + 1];
+    const size_t size = 2 + size_t{words[at]} * words[at + 1];
     if (at + size > words.size()) break;
     icons.emplace_back(words.begin() + at, words.begin() + at + size);
     at += size;
   }
-  XFree(data);
   return icons;
 }
 
@@ -87,24 +69,22 @@ class WineWindowTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(wine_.Start()) << wine_.error(); }
 
-  // The prefix's programs are ended before the pipe of the one started here
-  // is read to its end, which none of them may hold open then.
   void TearDown() override {
     if (HasFailure()) std::cout << "Wine's log ends:\n" << wine_.LogTail();
-    if (pid_ > 0) kill(pid_, SIGKILL);
+    viewer_.Kill();
     wine_.Stop();
-    if (pid_ > 0) FinishProgram(pid_, out_fd_);
   }
 
   // Starts one of the zip's executables, and waits for its window "Julia".
   Window StartAndFindWindow(const std::string& exe,
                             const std::vector<std::string>& env = {}) {
-    pid_ = wine_.StartWine({std::string(JULIA_UNPACKED) + "/" + exe}, env,
-                           &out_fd_);
+    EXPECT_TRUE(viewer_.StartProgram(WINE_PROGRAM,
+                                     {std::string(JULIA_UNPACKED) + "/" + exe},
+                                     wine_.Env(env)));
     std::vector<Window> windows;
-    WaitUntil(kWinePatience, [&] {
+    viewer_.WaitWhileRunning([&] {
       windows = ViewableWindowsNamed(wine_.display(), "Julia");
-      return !windows.empty() || !Running();
+      return !windows.empty();
     });
     return windows.size() == 1 ? windows[0] : None;
   }
@@ -113,22 +93,15 @@ class WineWindowTest : public testing::Test {
   // program.
   ChildResult Close(Window window) {
     SendDeleteWindow(wine_.display(), window);
-    if (!WaitUntil(kWinePatience, [&] { return !Running(); })) {
-      kill(pid_, SIGKILL);
-    }
-    ChildResult result = FinishProgram(pid_, out_fd_);
-    pid_ = -1;
+    ChildResult result = viewer_.WaitForExit();
     // Windows' C runtime ends a line with CR LF.
     result.out.erase(std::remove(result.out.begin(), result.out.end(), '\r'),
                      result.out.end());
     return result;
   }
 
-  bool Running() const { return StillRunning(pid_); }
-
   WineSession wine_;
-  int pid_ = -1;
-  int out_fd_ = -1;
+  ViewerProcess viewer_;
 };
 
 TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
@@ -140,9 +113,9 @@ TEST_F(WineWindowTest, ShowsTheFinishedImageAndEndsWithZeroWhenClosed) {
   const std::vector<CColor> golden = ComputeFinishedImage();
   ASSERT_EQ(Sha256Hex(golden.data(), golden.size() * sizeof(CColor)),
             kFinishedFrameSha256);
-  EXPECT_EQ(
-      WaitForFinishedImage(wine_.display(), window, [&] { return Running(); }),
-      "");
+  EXPECT_TRUE(
+      WaitUntilShown([&] { return CaptureWindowRgb(wine_.display(), window); },
+                     [&] { return viewer_.Running(); }));
 
   const ChildResult result = Close(window);
   EXPECT_TRUE(result.exited);
@@ -190,7 +163,7 @@ TEST_F(WineWindowTest, TwinReportsAFailureInAMessageBox) {
   const Window box =
       StartAndFindWindow("julia-viewerw.exe", {"SDL_VIDEODRIVER=nosuch"});
   ASSERT_NE(box, None) << "no message box titled Julia";
-  EXPECT_TRUE(Running()) << "ended before its message box was closed";
+  EXPECT_TRUE(viewer_.Running()) << "ended before its message box was closed";
   const ChildResult result = Close(box);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 1);

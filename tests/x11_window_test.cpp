@@ -12,89 +12,25 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // clang-format on
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "display/color.h"
 #include "support/child_process.h"
-#include "support/julia_image.h"
+#include "support/golden_image.h"
 #include "support/spy_env.h"
 #include "support/spy_log.h"
 #include "support/temp_dir.h"
+#include "support/viewer_process.h"
 #include "support/xvfb.h"
 #include "viewer/julia_pass.h"
+#include "viewer/refinement.h"
 
 namespace {
-
-constexpr auto kPatience = std::chrono::seconds(60);
-constexpr int kPasses = 64;
-// The program polls once after each pass, so this poll is the first of the
-// idle wait: every pass has been presented.
-constexpr size_t kFirstIdlePoll = kPasses + 1;
-
-// Follows the spy log while the program appends to it: what each poll took
-// (0 for nothing, else the event type) and how many frames were presented.
-class LogFollower {
- public:
-  explicit LogFollower(std::string path) : path_(std::move(path)) {}
-
-  // Takes in the lines completed since the last call.
-  void Refresh() {
-    const int fd = open(path_.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    char chunk[1 << 16];
-    ssize_t n;
-    while ((n = pread(fd, chunk, sizeof chunk, offset_)) > 0) {
-      offset_ += n;
-      partial_.append(chunk, static_cast<size_t>(n));
-      size_t start = 0;
-      for (size_t end; (end = partial_.find('\n', start)) != std::string::npos;
-           start = end + 1) {
-        Take(partial_.substr(start, end - start));
-      }
-      partial_.erase(0, start);
-    }
-    close(fd);
-  }
-
-  const std::vector<uint32_t>& polls() const { return polls_; }
-  long presents() const { return presents_; }
-  bool renderer_made() const { return renderer_made_; }
-
- private:
-  void Take(const std::string& line) {
-    static const std::string kPoll = "SDL_PollEvent -> ";
-    if (line.compare(0, kPoll.size(), kPoll) == 0) {
-      const std::string what = line.substr(kPoll.size());
-      polls_.push_back(what == "none" ? 0u
-                                      : static_cast<uint32_t>(std::strtoul(
-                                            what.c_str(), nullptr, 16)));
-    } else if (line == spy::kRenderPresent) {
-      ++presents_;
-    } else if (line == spy::kCreateRenderer) {
-      renderer_made_ = true;
-    }
-  }
-
-  std::string path_;
-  off_t offset_ = 0;
-  std::string partial_;
-  std::vector<uint32_t> polls_;
-  long presents_ = 0;
-  bool renderer_made_ = false;
-};
 
 // Input for one window through XTEST, as a user would give it: the keyboard
 // focus on the window and the pointer moving inside it.
@@ -166,13 +102,6 @@ bool HasXTest(Display* display) {
 
 class X11WindowTest : public XvfbSuite {
  protected:
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      FinishProgram(pid_, out_fd_);
-    }
-  }
-
   std::string LogPath() const { return dir_.Path("spy.log"); }
 
   // Starts julia-viewer on the private server. Without real delays the spy
@@ -183,75 +112,31 @@ class X11WindowTest : public XvfbSuite {
     spy.skip_delays = !real_delays;
     spy.video_driver = "x11";
     spy.x_display = server().display_name();
-    pid_ = StartProgram(JULIA_BINARY, {}, SpyEnvironment(spy), &out_fd_);
-    ASSERT_GT(pid_, 0);
-  }
-
-  bool Running() const { return StillRunning(pid_); }
-
-  // Waits while the program runs; false if it ended or time ran out.
-  bool WaitWhileRunning(const std::function<bool()>& done) {
-    return WaitUntil(kPatience, [&] { return done() || !Running(); }) &&
-           Running();
+    ASSERT_TRUE(viewer_.Start(spy));
   }
 
   // The program's window, viewable, once its renderer exists; None if it
   // does not appear. The window SDL first opens is replaced by one fit for
   // OpenGL while the renderer is made, so only then is the window final.
-  Window WaitForWindow(LogFollower* log) {
+  Window WaitForWindow() {
     Window found = None;
-    WaitWhileRunning([&] {
-      log->Refresh();
-      if (!log->renderer_made()) return false;
-      for (Window window : FindWindowsNamed(display(), "Julia")) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display(), window, &attributes) != 0 &&
-            attributes.map_state == IsViewable) {
-          found = window;
-        }
-      }
+    viewer_.WaitWhileRunning([&] {
+      viewer_.log().Refresh();
+      if (viewer_.log().Count(spy::kCreateRenderer) == 0) return false;
+      const std::vector<Window> viewable =
+          ViewableWindowsNamed(display(), "Julia");
+      if (!viewable.empty()) found = viewable.back();
       return found != None;
     });
     return found;
   }
 
-  bool WaitForIdle(LogFollower* log) {
-    return WaitWhileRunning([&] {
-      log->Refresh();
-      return log->polls().size() >= kFirstIdlePoll;
-    });
-  }
-
-  // Reads the window back until it shows the finished image. The last frame
-  // may still be on its way through the server when the program starts
-  // idling, so a differing capture is taken again, up to kPatience.
+  // Reads the window back until it shows a complete picture, which must be
+  // the finished image: the last frame may still be on its way through the
+  // server when the program starts idling.
   testing::AssertionResult ShowsFinishedImage(Window window) {
-    std::vector<uint32_t> got;
-    int width = 0;
-    int height = 0;
-    if (WaitUntil(kPatience, [&] {
-          got = CaptureWindowRgb(display(), window, &width, &height);
-          return got == FinishedImageRgb();
-        })) {
-      return testing::AssertionSuccess();
-    }
-    if (got.empty()) {
-      return testing::AssertionFailure() << "the window cannot be read";
-    }
-    if (width != kJuliaWidth || height != kJuliaHeight) {
-      return testing::AssertionFailure()
-             << "the window is " << width << " x " << height;
-    }
-    return testing::AssertionFailure()
-           << ImageDifference(got, FinishedImageRgb());
-  }
-
-  // Waits for the program to end; kills it if it does not.
-  ChildResult WaitForExit() {
-    if (!WaitUntil(kPatience, [&] { return !Running(); })) kill(pid_, SIGKILL);
-    const ChildResult result = FinishProgram(pid_, out_fd_);
-    pid_ = -1;
-    return result;
+    return WaitUntilShown([&] { return CaptureWindowRgb(display(), window); },
+                          [&] { return viewer_.Running(); });
   }
 
   // Closes the window as a window manager does. The program ends with
@@ -262,7 +147,7 @@ class X11WindowTest : public XvfbSuite {
   // The program's peak resident set so far, in kB; 0 if unknown.
   long PeakResidentKb() const {
     std::istringstream status(
-        ReadFile("/proc/" + std::to_string(pid_) + "/status"));
+        ReadFile("/proc/" + std::to_string(viewer_.pid()) + "/status"));
     for (std::string line; std::getline(status, line);) {
       if (line.compare(0, 6, "VmHWM:") == 0) return std::atol(&line[6]);
     }
@@ -270,13 +155,12 @@ class X11WindowTest : public XvfbSuite {
   }
 
   TempDir dir_;
-  int pid_ = -1;
-  int out_fd_ = -1;
+  ViewerProcess viewer_;
 };
 
 void X11WindowTest::CloseAndExpectOrderlyEnd(Window window) {
   SendDeleteWindow(display(), window);
-  const ChildResult result = WaitForExit();
+  const ChildResult result = viewer_.WaitForExit();
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
@@ -288,8 +172,7 @@ void X11WindowTest::CloseAndExpectOrderlyEnd(Window window) {
 
 TEST_F(X11WindowTest, ShowsTheFinishedImageAndClosesWhenTheWindowManagerAsks) {
   StartJulia(/*real_delays=*/false);
-  LogFollower log(LogPath());
-  const Window window = WaitForWindow(&log);
+  const Window window = WaitForWindow();
   ASSERT_NE(window, None) << "no viewable window named Julia";
   EXPECT_EQ(FindWindowsNamed(display(), "Julia").size(), 1u);
   EXPECT_EQ(WmName(display(), window), "Julia");
@@ -308,7 +191,7 @@ TEST_F(X11WindowTest, ShowsTheFinishedImageAndClosesWhenTheWindowManagerAsks) {
       << JULIA_DESKTOP_ENTRY << " has no StartupWMClass";
   EXPECT_EQ(WmClass(display(), window), startup_class);
 
-  ASSERT_TRUE(WaitForIdle(&log));
+  ASSERT_TRUE(viewer_.WaitForIdle());
   // Pixel for pixel the buffer, so red, green and blue reach the screen in
   // their places.
   EXPECT_TRUE(ShowsFinishedImage(window));
@@ -334,26 +217,28 @@ TEST_F(X11WindowTest, ShowsTheFinishedImageAndClosesWhenTheWindowManagerAsks) {
 TEST_F(X11WindowTest, InputFloodWhileTheImageFillsInChangesNothing) {
   ASSERT_TRUE(HasXTest(display()));
   StartJulia(/*real_delays=*/true);
-  LogFollower log(LogPath());
-  const Window window = WaitForWindow(&log);
+  const Window window = WaitForWindow();
   ASSERT_NE(window, None) << "no viewable window named Julia";
   FakeInput input(display(), window);
 
   // A batch after each presented pass, so the flood keeps pace with the
   // refinement: 64 x 8 x 8 = 4096 requests.
   constexpr int kCyclesPerPass = 8;
-  long batches = 0;
-  while (batches < kPasses) {
-    ASSERT_TRUE(WaitWhileRunning([&] {
+  SpyLogFollower& log = viewer_.log();
+  size_t batches = 0;
+  while (batches < static_cast<size_t>(kPassCount)) {
+    ASSERT_TRUE(viewer_.WaitWhileRunning([&] {
       log.Refresh();
       return log.presents() > batches;
     })) << "after "
         << batches << " batches";
-    for (; batches < log.presents() && batches < kPasses; ++batches) {
+    for (;
+         batches < log.presents() && batches < static_cast<size_t>(kPassCount);
+         ++batches) {
       input.Flood(kCyclesPerPass);
     }
   }
-  ASSERT_TRUE(WaitForIdle(&log));
+  ASSERT_TRUE(viewer_.WaitForIdle());
   EXPECT_TRUE(ShowsFinishedImage(window));
 
   // Measured on this machine: 101.8 MB at idle without input, 103.6 MB with
@@ -372,7 +257,7 @@ TEST_F(X11WindowTest, InputFloodWhileTheImageFillsInChangesNothing) {
   log.Refresh();
   const size_t from = log.polls().size();
   constexpr size_t kFurtherPolls = 10;
-  ASSERT_TRUE(WaitWhileRunning([&] {
+  ASSERT_TRUE(viewer_.WaitWhileRunning([&] {
     log.Refresh();
     return log.polls().size() >= from + kFurtherPolls;
   }));
@@ -382,8 +267,7 @@ TEST_F(X11WindowTest, InputFloodWhileTheImageFillsInChangesNothing) {
   }
   EXPECT_GE(taken, kFurtherPolls - 2) << "of " << kFurtherPolls << " polls";
 
-  kill(pid_, SIGKILL);
-  const ChildResult result = WaitForExit();
+  const ChildResult result = viewer_.Kill();
   EXPECT_FALSE(result.exited) << "ended by itself, status " << result.status;
   EXPECT_EQ(result.out, "");
 }
@@ -391,16 +275,16 @@ TEST_F(X11WindowTest, InputFloodWhileTheImageFillsInChangesNothing) {
 TEST_F(X11WindowTest, QuitIsHonouredBehindAnInputFloodWhileIdle) {
   ASSERT_TRUE(HasXTest(display()));
   StartJulia(/*real_delays=*/false);
-  LogFollower log(LogPath());
-  const Window window = WaitForWindow(&log);
+  const Window window = WaitForWindow();
   ASSERT_NE(window, None) << "no viewable window named Julia";
   FakeInput input(display(), window);
-  ASSERT_TRUE(WaitForIdle(&log));
+  ASSERT_TRUE(viewer_.WaitForIdle());
 
   input.Flood(500);  // 4000 requests
   EXPECT_TRUE(ShowsFinishedImage(window));
   CloseAndExpectOrderlyEnd(window);
 
+  SpyLogFollower& log = viewer_.log();
   log.Refresh();
   const std::vector<uint32_t>& polls = log.polls();
   size_t quit = polls.size();

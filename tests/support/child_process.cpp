@@ -119,8 +119,6 @@ int StartProgram(const std::string& program,
   return StartCommand(command, env, /*search_path=*/false, out_fd);
 }
 
-ChildResult FinishProgram(int pid, int out_fd) { return Wait(pid, out_fd); }
-
 ChildResult RunHostProgram(const std::string& program,
                            const std::vector<std::string>& args,
                            const std::vector<std::string>& env) {
@@ -138,7 +136,7 @@ ChildResult RunProgram(const std::string& program,
   int out_fd = -1;
   const int pid = StartProgram(program, args, env, &out_fd);
   if (pid < 0) return ChildResult();
-  return FinishProgram(pid, out_fd);
+  return Wait(pid, out_fd);
 }
 
 bool StillRunning(int pid) {

@@ -35,17 +35,20 @@ ChildResult RunHostProgram(const std::string& program,
                            const std::vector<std::string>& env);
 
 // RunProgram without waiting: returns the child's pid, and the read end of
-// its standard output in *out_fd.
+// its standard output in *out_fd. ViewerProcess watches and collects it.
 int StartProgram(const std::string& program,
                  const std::vector<std::string>& args,
                  const std::vector<std::string>& env, int* out_fd);
 
-// Reads out_fd to its end and waits for pid.
-ChildResult FinishProgram(int pid, int out_fd);
-
-// True while child `pid` has not ended; leaves an ended child for
-// FinishProgram to collect.
+// True while child `pid` has not ended; leaves an ended child to be
+// collected.
 bool StillRunning(int pid);
+
+// How long the tests wait for anything at the most: a server to be ready, a
+// window to appear, a program to end. It only turns a hang into a failure,
+// so it is long enough for a loaded machine, qemu and Wine; a test that
+// fails fails long before it.
+constexpr std::chrono::milliseconds kPatience = std::chrono::minutes(2);
 
 // Calls `done` every few milliseconds until it returns true (then returns
 // true) or `patience` has passed (then false). The bound only turns a hang

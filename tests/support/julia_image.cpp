@@ -1,7 +1,6 @@
 #include "support/julia_image.h"
 
 #include <cstring>
-#include <sstream>
 
 #include "display/screen.h"
 #include "viewer/julia_pass.h"
@@ -32,34 +31,4 @@ std::vector<CColor> ComputeFinishedImage() {
                             screen.pixels + kJuliaWidth * kJuliaHeight);
   TakeScreenBuffer();
   return image;
-}
-
-const std::vector<uint32_t>& FinishedImageRgb() {
-  static const std::vector<uint32_t> rgb = [] {
-    std::vector<uint32_t> words;
-    for (const CColor& c : ComputeFinishedImage()) {
-      words.push_back(uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
-    }
-    return words;
-  }();
-  return rgb;
-}
-
-std::string ImageDifference(const std::vector<uint32_t>& shown,
-                            const std::vector<uint32_t>& expected) {
-  if (shown.size() != expected.size()) {
-    return std::to_string(shown.size()) + " pixels instead of " +
-           std::to_string(expected.size());
-  }
-  long wrong = 0;
-  size_t first = 0;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] != expected[i] && wrong++ == 0) first = i;
-  }
-  if (wrong == 0) return "";
-  std::ostringstream what;
-  what << wrong << " pixels differ; the first, (" << first % kJuliaWidth << ", "
-       << first / kJuliaWidth << "), is 0x" << std::hex << shown[first]
-       << " instead of 0x" << expected[first];
-  return what.str();
 }

@@ -1,8 +1,10 @@
 #ifndef JULIA_TESTS_SUPPORT_SPY_LOG_H_
 #define JULIA_TESTS_SUPPORT_SPY_LOG_H_
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The lines the SDL spy logs for the program's calls, each as it succeeds.
@@ -43,6 +45,33 @@ inline const std::vector<std::string> kClosing = {
 
 // The lines the SDL spy logged, one per SDL call, in call order.
 std::vector<std::string> ReadSpyLog(const std::string& path);
+
+// Follows the spy's log while the program appends to it: each Refresh takes
+// in the lines completed since the last, so a long log is read once.
+class SpyLogFollower {
+ public:
+  explicit SpyLogFollower(std::string path) : path_(std::move(path)) {}
+
+  void Refresh();
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  // What each poll took: 0 for nothing, else the event's type.
+  const std::vector<uint32_t>& polls() const { return polls_; }
+  // How many frames were presented.
+  size_t presents() const { return presents_; }
+  // How many lines begin with `prefix`.
+  size_t Count(const std::string& prefix) const;
+
+ private:
+  void Take(const std::string& line);
+
+  std::string path_;
+  long offset_ = 0;
+  std::string partial_;
+  std::vector<std::string> lines_;
+  std::vector<uint32_t> polls_;
+  size_t presents_ = 0;
+};
 
 // The lines that begin with `prefix`.
 std::vector<std::string> LinesStartingWith(const std::vector<std::string>& log,

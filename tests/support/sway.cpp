@@ -1,20 +1,12 @@
 #include "support/sway.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -23,9 +15,6 @@
 #include "support/child_process.h"
 
 namespace {
-
-constexpr auto kStartPatience = std::chrono::seconds(60);
-constexpr auto kStopPatience = std::chrono::seconds(10);
 
 // sway's rules: the viewer's window keeps the size it asks for, at the
 // output's corner, with nothing drawn around it. Without Xwayland the
@@ -44,23 +33,6 @@ bool EndsWith(const std::string& text, const std::string& end) {
 bool IsSocket(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
-}
-
-// True once pid has ended (it is reaped then).
-bool Ended(int pid) {
-  int status = 0;
-  const int done = waitpid(pid, &status, WNOHANG);
-  return done == pid || (done < 0 && errno != EINTR);
-}
-
-// Waits for pid to end, at most `patience`; then kills it. Reaps it either
-// way.
-void Reap(int pid, std::chrono::seconds patience) {
-  if (WaitUntil(patience, [&] { return Ended(pid); })) return;
-  kill(pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
 }
 
 int Int(const nlohmann::json& node, const char* rect, const char* field) {
@@ -117,6 +89,25 @@ long PpmNumber(const std::string& data, size_t* at) {
   return value;
 }
 
+// The sockets sway names itself: wayland-N, the first N free, and
+// sway-ipc.<uid>.<pid>.sock; "" for one that is not there yet.
+void FindSockets(const std::string& dir, std::string* wayland_display,
+                 std::string* ipc_socket) {
+  DIR* folder = opendir(dir.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, 8, "wayland-") == 0 && !EndsWith(name, ".lock") &&
+        IsSocket(dir + "/" + name)) {
+      *wayland_display = name;
+    } else if (name.compare(0, 9, "sway-ipc.") == 0 &&
+               EndsWith(name, ".sock") && IsSocket(dir + "/" + name)) {
+      *ipc_socket = dir + "/" + name;
+    }
+  }
+  closedir(folder);
+}
+
 }  // namespace
 
 bool SwayServer::Start() {
@@ -130,99 +121,43 @@ bool SwayServer::Start() {
     Stop();
     return false;
   }
+  ServerCommand command;
   const std::string config = dir_ + "/config";
-  const std::string log = dir_ + "/sway.log";
   std::ofstream(config) << kConfig;
-  // The folder becomes the runtime folder of the user sway runs as: it must
-  // own it, and only it may use it.
-  uid_t uid = getuid();
-  gid_t gid = getgid();
-  if (uid == 0) {
-    const passwd* nobody = getpwnam("nobody");
+  command.argv = {"sway", "--config", config};
+  command.log = dir_ + "/sway.log";
+  // sway refuses to run as root. The folder becomes the runtime folder of
+  // the user it runs as: it must own it, and only it may use it.
+  if (getuid() == 0) {
+    command.user = "nobody";
+    const passwd* nobody = getpwnam(command.user.c_str());
     if (nobody == nullptr) {
       error_ = "as root, sway runs as nobody, and there is no such user";
       Stop();
       return false;
     }
-    uid = nobody->pw_uid;
-    gid = nobody->pw_gid;
-    if (chown(dir_.c_str(), uid, gid) != 0) {
+    if (chown(dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
       error_ = "chown " + dir_ + ": " + std::strerror(errno);
       Stop();
       return false;
     }
   }
-  const int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const pid_t parent = getpid();
-  std::fflush(stdout);
-  const int pid = fork();
-  if (pid == 0) {
-    if (log_fd >= 0) {
-      dup2(log_fd, STDOUT_FILENO);
-      dup2(log_fd, STDERR_FILENO);
-    }
-    if (getuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
-      _exit(126);
-    }
-    // Set after the change of user, which clears it: sway ends with the test
-    // program, even one that crashed, so it never holds a runner's output
-    // open.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
-    ApplyEnv({
-        "XDG_RUNTIME_DIR=" + dir_,
-        "HOME=" + dir_,
-        "WLR_BACKENDS=headless",
-        "WLR_RENDERER=pixman",
-        "WLR_LIBINPUT_NO_DEVICES=1",
-        "DISPLAY=",
-        "WAYLAND_DISPLAY=",
-        "WAYLAND_SOCKET=",
-        "SWAYSOCK=",
-    });
-    execlp("sway", "sway", "--config", config.c_str(),
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (log_fd >= 0) close(log_fd);
-  if (pid < 0) {
-    error_ = std::string("fork: ") + std::strerror(errno);
-    Stop();
-    return false;
-  }
-  pid_ = pid;
-
-  // sway names its sockets itself: wayland-N, the first N free, and
-  // sway-ipc.<uid>.<pid>.sock.
-  bool ended = false;
-  const bool ready = WaitUntil(kStartPatience, [&] {
-    if (Ended(pid_)) {
-      ended = true;
-      return true;
-    }
-    DIR* folder = opendir(dir_.c_str());
-    if (folder == nullptr) return false;
-    while (const dirent* entry = readdir(folder)) {
-      const std::string name = entry->d_name;
-      if (name.compare(0, 8, "wayland-") == 0 && !EndsWith(name, ".lock") &&
-          IsSocket(dir_ + "/" + name)) {
-        wayland_display_ = name;
-      } else if (name.compare(0, 9, "sway-ipc.") == 0 &&
-                 EndsWith(name, ".sock") && IsSocket(dir_ + "/" + name)) {
-        ipc_socket_ = dir_ + "/" + name;
-      }
-    }
-    closedir(folder);
-    return !wayland_display_.empty() && !ipc_socket_.empty();
-  });
-  if (ended || !ready) {
-    if (ended) pid_ = -1;
-    const std::string output = ReadFile(log);
-    error_ = std::string(ended ? "sway ended before it was ready"
-                               : "sway's sockets did not appear") +
-             " (is it installed?); its log ends:\n" +
-             output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+  command.env = {
+      "XDG_RUNTIME_DIR=" + dir_,
+      "HOME=" + dir_,
+      "WLR_BACKENDS=headless",
+      "WLR_RENDERER=pixman",
+      "WLR_LIBINPUT_NO_DEVICES=1",
+      "DISPLAY=",
+      "WAYLAND_DISPLAY=",
+      "WAYLAND_SOCKET=",
+      "SWAYSOCK=",
+  };
+  if (!process_.Start("sway", command, [&] {
+        FindSockets(dir_, &wayland_display_, &ipc_socket_);
+        return !wayland_display_.empty() && !ipc_socket_.empty();
+      })) {
+    error_ = process_.error();
     Stop();
     return false;
   }
@@ -230,11 +165,7 @@ bool SwayServer::Start() {
 }
 
 void SwayServer::Stop() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    Reap(pid_, kStopPatience);
-    pid_ = -1;
-  }
+  process_.Stop();
   folder_.reset();
   dir_.clear();
   wayland_display_.clear();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/server_process.h"
 #include "support/temp_dir.h"
 
 // Where a window sits on the output and what sway knows of it, from
@@ -24,27 +25,23 @@ struct SwayWindow {
 
 // A private Wayland compositor: a headless sway (wlroots' headless backend,
 // pixman rendering, no input devices, no Xwayland) in a runtime folder of its
-// own, so test programs running side by side never share a compositor.
+// own, so test programs running side by side never share a compositor; its
+// process is a ServerProcess, its log in that folder.
 // Its windows named "Julia" float at the output's top left corner without a
 // border, at the size the program asks for; tiled, sway would stretch them
 // to the output. sway refuses to run as root, so as root it runs as nobody,
 // whose runtime folder it is; root still reaches its sockets.
 class SwayServer {
  public:
-  SwayServer() = default;
-  SwayServer(const SwayServer&) = delete;
-  SwayServer& operator=(const SwayServer&) = delete;
-  ~SwayServer() { Stop(); }
-
-  // Starts sway and waits (at most 60 s) until both its Wayland socket and
-  // its IPC socket exist. On failure returns false with the reason, and the
-  // end of sway's own log, in error(); sway is ended and its folder removed.
+  // Starts sway and waits until both its Wayland socket and its IPC socket
+  // exist. On failure returns false with the reason, and the end of sway's
+  // own log, in error(); sway is ended and its folder removed.
   bool Start();
 
   // Ends sway and removes its runtime folder. Safe to call again.
   void Stop();
 
-  bool running() const { return pid_ > 0; }
+  bool running() { return process_.running(); }
   const std::string& error() const { return error_; }
 
   // The environment of a client of this compositor, in the form
@@ -69,8 +66,9 @@ class SwayServer {
   bool RunClient(const char* program, const std::vector<std::string>& args,
                  std::string* out) const;
 
-  int pid_ = -1;
   std::unique_ptr<TempDir> folder_;
+  // After folder_, so that sway has ended before its folder goes.
+  ServerProcess process_;
   std::string dir_;
   std::string wayland_display_;
   std::string ipc_socket_;

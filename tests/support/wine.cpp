@@ -3,14 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-
-#include "support/julia_image.h"
-#include "viewer/julia_pass.h"
-#include "viewer/refinement.h"
 
 bool WineSession::Start() {
   if (!server_.Start()) {
@@ -78,12 +72,6 @@ ChildResult WineSession::Wine(const std::vector<std::string>& args,
   return RunProgram(WINE_PROGRAM, args, Env(extra_env));
 }
 
-int WineSession::StartWine(const std::vector<std::string>& args,
-                           const std::vector<std::string>& extra_env,
-                           int* out_fd) const {
-  return StartProgram(WINE_PROGRAM, args, Env(extra_env), out_fd);
-}
-
 bool WineSession::WaitForServer() const {
   const ChildResult settled = RunProgram(WINESERVER_PROGRAM, {"-w"}, Env());
   return settled.exited && settled.status == 0;
@@ -120,19 +108,6 @@ std::string WineSession::LogTail() const {
   return log.size() > keep ? log.substr(log.size() - keep) : log;
 }
 
-std::vector<Window> ViewableWindowsNamed(Display* display,
-                                         const std::string& name) {
-  std::vector<Window> viewable;
-  for (Window window : FindWindowsNamed(display, name)) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
-        attributes.map_state == IsViewable) {
-      viewable.push_back(window);
-    }
-  }
-  return viewable;
-}
-
 std::vector<Window> ViewableTopLevelWindows(Display* display) {
   Window root = None;
   Window parent = None;
@@ -153,51 +128,4 @@ std::vector<Window> ViewableTopLevelWindows(Display* display) {
   }
   if (children != nullptr) XFree(children);
   return viewable;
-}
-
-namespace {
-
-// How a capture differs from the finished image; "" if it does not.
-std::string Mismatch(const std::vector<uint32_t>& shown, int width,
-                     int height) {
-  if (width != kJuliaWidth || height != kJuliaHeight) {
-    return "the window is " + std::to_string(width) + " x " +
-           std::to_string(height);
-  }
-  return ImageDifference(shown, FinishedImageRgb());
-}
-
-// True once a capture shows the last pass: until then every pixel of that
-// pass's lattice is still black, as the screen starts.
-bool ShowsLastPass(const std::vector<uint32_t>& shown) {
-  const std::vector<uint32_t>& want = FinishedImageRgb();
-  if (shown.size() != want.size()) return false;
-  const int cell = BayerCellOfPass(kPassCount - 1);
-  for (int y = cell / kPassStride; y < kJuliaHeight; y += kPassStride) {
-    for (int x = cell % kPassStride; x < kJuliaWidth; x += kPassStride) {
-      const size_t i = static_cast<size_t>(y) * kJuliaWidth + x;
-      if (want[i] != 0 && shown[i] != 0) return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-std::string WaitForFinishedImage(Display* display, Window window,
-                                 const std::function<bool()>& running) {
-  std::vector<uint32_t> shown;
-  int width = 0;
-  int height = 0;
-  const bool complete = WaitUntil(kWinePatience, [&] {
-    shown = CaptureWindowRgb(display, window, &width, &height);
-    return shown == FinishedImageRgb() || ShowsLastPass(shown) || !running();
-  });
-  std::string mismatch = Mismatch(shown, width, height);
-  if (!mismatch.empty() && !complete) {
-    mismatch += " (no complete image within the patience)";
-  } else if (!mismatch.empty() && !running()) {
-    mismatch += " (the program had ended)";
-  }
-  return mismatch;
 }

@@ -1,8 +1,6 @@
 #ifndef JULIA_TESTS_SUPPORT_WINE_H_
 #define JULIA_TESTS_SUPPORT_WINE_H_
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +9,6 @@
 #include "support/temp_dir.h"
 #include "support/xvfb.h"  // Xlib, after GoogleTest
 
-// Wine makes its prefix in about 12 s and starts a program in a few; the
-// bound only turns a hang into a failure.
-constexpr auto kWinePatience = std::chrono::seconds(120);
-
 // A Wine prefix of one test's own, with a private Xvfb for its windows and a
 // HOME of its own (Wine's menu builder, which would write there, is turned
 // off as well). Stop, which the destructor calls, ends every process of the
@@ -22,11 +16,14 @@ constexpr auto kWinePatience = std::chrono::seconds(120);
 // would hold on to whatever it inherited. Wine's own messages go to a log in
 // the prefix's folder, not to the test's standard error, which CTest reads
 // to its end.
+//
+// Wine's server is Wine's own: the first Wine command starts it, it ends by
+// itself once the prefix's last program has, and `wineserver -k` and `-w`
+// end it and wait for it. It is no ServerProcess: ended by a signal, it
+// leaves the prefix's programs running, and as it ends by itself between
+// two commands, the second would start one of its own anyway.
 class WineSession {
  public:
-  WineSession() = default;
-  WineSession(const WineSession&) = delete;
-  WineSession& operator=(const WineSession&) = delete;
   ~WineSession() { Stop(); }
 
   // Starts the X server and makes the prefix; false, with the reason in
@@ -42,9 +39,6 @@ class WineSession {
   // `wine ARGS...`, waited for.
   ChildResult Wine(const std::vector<std::string>& args,
                    const std::vector<std::string>& extra_env = {}) const;
-  // `wine ARGS...`, not waited for: the pid, its standard output in *out_fd.
-  int StartWine(const std::vector<std::string>& args,
-                const std::vector<std::string>& extra_env, int* out_fd) const;
   // wineserver -w: waits until every program of the prefix has ended.
   bool WaitForServer() const;
   // True while a process of this prefix runs whose command line ends in
@@ -69,20 +63,8 @@ class WineSession {
   int saved_stderr_ = -1;
 };
 
-// Every window whose name is `name` and that is mapped and viewable.
-std::vector<Window> ViewableWindowsNamed(Display* display,
-                                         const std::string& name);
-
 // The top-level windows (the root's children) that are viewable and bigger
 // than Wine's 1 x 1 helper windows: what a user sees on the screen.
 std::vector<Window> ViewableTopLevelWindows(Display* display);
-
-// Waits until `window` shows the viewer's finished image, pixel for pixel
-// (then returns ""), or until it shows the last pass of the refinement with
-// any pixel wrong, or `running` turns false, or patience runs out (then
-// returns what it saw). A wrong image therefore fails as soon as it is
-// complete.
-std::string WaitForFinishedImage(Display* display, Window window,
-                                 const std::function<bool()>& running);
 
 #endif  // JULIA_TESTS_SUPPORT_WINE_H_

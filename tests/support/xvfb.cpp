@@ -2,24 +2,17 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstring>
+#include <functional>
+
+#include "support/child_process.h"
 
 int last_x_error = 0;
 
 void ClearXError() { last_x_error = 0; }
 
 namespace {
-
-constexpr auto kStartPatience = std::chrono::seconds(60);
-constexpr auto kStopPatience = std::chrono::seconds(10);
 
 XvfbServer suite_server;
 
@@ -28,38 +21,35 @@ int RecordXError(Display* /*display*/, XErrorEvent* event) {
   return 0;
 }
 
-// Waits for pid to end, at most `patience`; then kills it. Reaps it either
-// way.
-void Reap(int pid, std::chrono::seconds patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const int done = waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) return;
-    usleep(1000);
-  }
-  kill(pid, SIGKILL);
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
-// A property's bytes when it holds 8-bit data of `type` (AnyPropertyType for
-// any), "" otherwise.
-std::string ByteProperty(Display* display, Window window, Atom property,
-                         Atom type) {
+// A property's data when it holds items of `format` bits and of `type`
+// (AnyPropertyType for any): `read` gets Xlib's copy of them and their
+// count. False, without calling `read`, otherwise.
+bool ReadProperty(
+    Display* display, Window window, Atom property, Atom type, int format,
+    const std::function<void(const unsigned char*, size_t)>& read) {
   Atom actual_type = None;
-  int format = 0;
+  int actual_format = 0;
   unsigned long count = 0;
   unsigned long left = 0;
   unsigned char* data = nullptr;
   const int status =
-      XGetWindowProperty(display, window, property, 0, 1024, False, type,
-                         &actual_type, &format, &count, &left, &data);
-  std::string text;
-  if (status == Success && data != nullptr && format == 8) {
-    text.assign(reinterpret_cast<const char*>(data), count);
-  }
+      XGetWindowProperty(display, window, property, 0, 1 << 20, False, type,
+                         &actual_type, &actual_format, &count, &left, &data);
+  const bool found =
+      status == Success && data != nullptr && actual_format == format;
+  if (found) read(data, count);
   if (data != nullptr) XFree(data);
+  return found;
+}
+
+// A property's bytes when it holds 8-bit data of `type`, "" otherwise.
+std::string ByteProperty(Display* display, Window window, Atom property,
+                         Atom type) {
+  std::string text;
+  ReadProperty(display, window, property, type, 8,
+               [&](const unsigned char* data, size_t count) {
+                 text.assign(reinterpret_cast<const char*>(data), count);
+               });
   return text;
 }
 
@@ -99,47 +89,21 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
 bool XvfbServer::Start() {
   Stop();
   error_.clear();
-  int fds[2];
-  if (pipe(fds) != 0) {
-    error_ = std::string("pipe: ") + std::strerror(errno);
-    return false;
-  }
-  const pid_t parent = getpid();
-  const int pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    // The server ends with the test program, even one that crashed, so it
-    // never holds a test runner's output open.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-           "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    error_ = std::string("fork: ") + std::strerror(errno);
-    return false;
-  }
-  pid_ = pid;
-
-  // Xvfb writes the display number and a newline once it accepts clients.
+  folder_ = std::make_unique<TempDir>();
+  // Xvfb writes the display number and a newline to -displayfd once it
+  // accepts clients; its messages go to its standard error.
+  const std::string number_file = folder_->Path("display");
+  ServerCommand command;
+  command.argv = {"Xvfb", "-displayfd",  "1",         "-screen",
+                  "0",    "1024x768x24", "-nolisten", "tcp"};
+  command.log = folder_->Path("Xvfb.log");
+  command.output = number_file;
   std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + kStartPatience;
-  while (number.find('\n') == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    pollfd ready = {fds[0], POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0) continue;
-    char chunk[32];
-    const ssize_t n = read(fds[0], chunk, sizeof chunk);
-    if (n == 0 || (n < 0 && errno != EINTR)) break;
-    if (n > 0) number.append(chunk, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  if (number.find('\n') == std::string::npos) {
-    error_ = "Xvfb did not report a display (is it installed?)";
+  if (!process_.Start("Xvfb", command, [&] {
+        number = ReadFile(number_file);
+        return number.find('\n') != std::string::npos;
+      })) {
+    error_ = process_.error();
     Stop();
     return false;
   }
@@ -148,7 +112,8 @@ bool XvfbServer::Start() {
   XSetErrorHandler(RecordXError);
   display_ = XOpenDisplay(display_name_.c_str());
   if (display_ == nullptr) {
-    error_ = "cannot open display " + display_name_;
+    error_ = "cannot open display " + display_name_ + "; Xvfb's log ends:\n" +
+             process_.LogTail();
     Stop();
     return false;
   }
@@ -170,11 +135,23 @@ void XvfbServer::Stop() {
     XCloseDisplay(display_);
     display_ = nullptr;
   }
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    Reap(pid_, kStopPatience);
-    pid_ = -1;
-  }
+  process_.Stop();
+  folder_.reset();
+}
+
+std::vector<uint32_t> CardinalProperty(Display* display, Window window,
+                                       const std::string& name) {
+  std::vector<uint32_t> words;
+  ReadProperty(display, window, XInternAtom(display, name.c_str(), False),
+               XA_CARDINAL, 32, [&](const unsigned char* data, size_t count) {
+                 // Xlib hands 32-bit items over as longs, which may come
+                 // sign-extended.
+                 const long* longs = reinterpret_cast<const long*>(data);
+                 for (size_t i = 0; i < count; ++i) {
+                   words.push_back(static_cast<uint32_t>(longs[i]));
+                 }
+               });
+  return words;
 }
 
 std::string WmName(Display* display, Window window) {
@@ -205,8 +182,20 @@ std::vector<Window> FindWindowsNamed(Display* display,
   return found;
 }
 
-std::vector<uint32_t> CaptureWindowRgb(Display* display, Window window,
-                                       int* width, int* height) {
+std::vector<Window> ViewableWindowsNamed(Display* display,
+                                         const std::string& name) {
+  std::vector<Window> viewable;
+  for (Window window : FindWindowsNamed(display, name)) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
+      viewable.push_back(window);
+    }
+  }
+  return viewable;
+}
+
+std::vector<uint32_t> CaptureWindowRgb(Display* display, Window window) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0 ||
       attributes.map_state != IsViewable) {
@@ -228,8 +217,6 @@ std::vector<uint32_t> CaptureWindowRgb(Display* display, Window window,
     }
   }
   XDestroyImage(image);
-  *width = attributes.width;
-  *height = attributes.height;
   return rgb;
 }
 

@@ -8,24 +8,26 @@
 // clang-format on
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/server_process.h"
+#include "support/temp_dir.h"
+
 // A private X server: Xvfb with one 1024 x 768 x 24 screen, on a display
 // number it picks itself (-displayfd), so test programs running side by side
-// never share or fight over a server. Holds one Xlib connection for the
-// test's own requests. Xlib errors on that connection (a window that vanished
-// while being looked at, say) are recorded in last_x_error instead of ending
-// the process.
+// never share or fight over a server; its process is a ServerProcess, with
+// its log in a folder of its own. Holds one Xlib connection for the test's
+// own requests. Xlib errors on that connection (a window that vanished while
+// being looked at, say) are recorded in last_x_error instead of ending the
+// process.
 class XvfbServer {
  public:
-  XvfbServer() = default;
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
   ~XvfbServer() { Stop(); }
 
-  // Starts the server, waits (at most 60 s) until it is ready and connects.
-  // On failure returns false with the reason in error().
+  // Starts the server, waits until it is ready and connects. On failure
+  // returns false with the reason, and the end of Xvfb's log, in error().
   bool Start();
 
   // Closes the connection and ends the server. Safe to call again.
@@ -38,7 +40,8 @@ class XvfbServer {
   const std::string& error() const { return error_; }
 
  private:
-  int pid_ = -1;
+  std::unique_ptr<TempDir> folder_;
+  ServerProcess process_;
   std::string display_name_;
   Display* display_ = nullptr;
   std::string error_;
@@ -64,6 +67,11 @@ class XvfbSuite : public testing::Test {
 extern int last_x_error;
 void ClearXError();
 
+// The 32-bit items of a window's CARDINAL property `name`; empty where it is
+// missing.
+std::vector<uint32_t> CardinalProperty(Display* display, Window window,
+                                       const std::string& name);
+
 // WM_NAME and _NET_WM_NAME of a window, "" where the property is missing.
 std::string WmName(Display* display, Window window);
 std::string NetWmName(Display* display, Window window);
@@ -76,11 +84,14 @@ std::string WmClass(Display* display, Window window);
 // `name`.
 std::vector<Window> FindWindowsNamed(Display* display, const std::string& name);
 
+// Those of them that are mapped and viewable.
+std::vector<Window> ViewableWindowsNamed(Display* display,
+                                         const std::string& name);
+
 // A window's contents, read back from the screen with XGetImage, as 0xRRGGBB
 // words, top row first. Empty if the window cannot be read (not viewable,
 // gone).
-std::vector<uint32_t> CaptureWindowRgb(Display* display, Window window,
-                                       int* width, int* height);
+std::vector<uint32_t> CaptureWindowRgb(Display* display, Window window);
 
 // What a window manager sends when the user closes a window: a ClientMessage
 // WM_PROTOCOLS with WM_DELETE_WINDOW. Waits until the server has it.

@@ -1,12 +1,13 @@
-"""Runs the site in headless Chromium and watches it over the DevTools
-protocol (on a pipe: --remote-debugging-pipe), with Python's standard
-library only. Used by the browser tests (page_test.py) and the timings
-(bench/web_timings.py).
+"""Runs the site in headless Chromium, driven by Selenium's WebDriver client
+through Chromium's own chromedriver, and watched over the DevTools protocol
+where WebDriver has no word for it (execute_cdp_cmd). Used by the browser
+tests (page_test.py) and the timings (bench/web_timings.py).
 
 Each run lives in a network namespace of its own that holds only loopback:
 a browser on a fresh profile sends requests to outside hosts in the
 background, and a test must neither depend on the network nor touch it.
-The site is served from that namespace's loopback.
+The site is served from that namespace's loopback, and chromedriver is
+reached there too.
 """
 
 import base64
@@ -20,6 +21,11 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
+
+from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.chrome.service import Service
 
 # Every frame the page presents is read from inside the frame: SDL's WebGL
 # context does not keep its drawing buffer, so once the browser has
@@ -27,12 +33,13 @@ import time
 # wrapping WebGL's draw calls (SDL's own names are minified in the .wasm's
 # imports), and the frame is read in a microtask after the first draw, when
 # the program has handed control back to the browser (SDL_RenderPresent
-# yields) and before the browser composites. This runs before any script of
-# the page.
+# yields) and before the browser composites. The page's console lines and
+# uncaught errors are kept too. This runs before any script of the page.
 HOOK = r"""
 (() => {
   // read: false keeps only each frame's time (the timings).
-  const watch = { frames: [], contexts: [], read: true };
+  const watch = { frames: [], contexts: [], console: [], errors: [],
+                  read: true };
   window.__watch = watch;
   let pending = false;
   const read = (gl) => {
@@ -80,12 +87,27 @@ HOOK = r"""
                           made: context !== null });
     return context;
   };
-  // One frame as base64: RGBA, bottom row first, as WebGL reads it.
-  watch.frame = (i) => {
-    const pixels = watch.frames[i].pixels;
+  for (const level of ['log', 'warn', 'error', 'info']) {
+    const write = console[level];
+    console[level] = function (...args) {
+      watch.console.push(args.map(String).join(' '));
+      return write.apply(this, args);
+    };
+  }
+  addEventListener('error', (event) => watch.errors.push(
+    `${event.message} (${event.filename}:${event.lineno})`));
+  addEventListener('unhandledrejection', (event) => watch.errors.push(
+    `unhandled rejection: ${event.reason}`));
+  // One frame, RGBA, bottom row first, as WebGL reads it: compressed
+  // (raw deflate), which carries it out of the page four times faster, and
+  // as base64.
+  watch.frame = async (i) => {
+    const stream = new Blob([watch.frames[i].pixels]).stream()
+      .pipeThrough(new CompressionStream('deflate-raw'));
+    const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
     let text = '';
-    for (let at = 0; at < pixels.length; at += 0x8000) {
-      text += String.fromCharCode.apply(null, pixels.subarray(at, at + 0x8000));
+    for (let at = 0; at < bytes.length; at += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
     }
     return btoa(text);
   };
@@ -124,8 +146,11 @@ class Site:
         self.thread.start()
 
     def close(self):
-        self.server.shutdown()
-        self.server.server_close()
+        """Stops serving: from then on the port refuses every connection."""
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -138,14 +163,18 @@ class ProtocolError(Exception):
 
 
 class Browser:
-    """Headless Chromium on a fresh profile, driven over a pipe."""
+    """Headless Chromium on a fresh profile, in one tab that is watched from
+    before its first script."""
 
     def __init__(self, extra_flags=(), width=900, height=800):
         self.profile = tempfile.mkdtemp(prefix="julia-chromium-")
-        flags = [
+        self.log_path = os.path.join(self.profile, "chromedriver.log")
+        options = webdriver.ChromeOptions()
+        options.binary_location = (os.environ.get("JULIA_CHROMIUM")
+                                   or shutil.which("chromium") or "chromium")
+        for flag in [
             "--headless=new",
-            "--remote-debugging-pipe",
-            f"--user-data-dir={self.profile}",
+            f"--user-data-dir={self.profile}/profile",
             "--no-first-run",
             "--no-default-browser-check",
             "--disable-background-networking",
@@ -157,165 +186,91 @@ class Browser:
             "--enable-unsafe-swiftshader",
             f"--window-size={width},{height}",
             "--force-device-scale-factor=1",
-        ]
-        if os.geteuid() == 0:
-            flags.append("--no-sandbox")
-        flags += list(extra_flags)
-        # The browser reads commands on its fd 3 and writes on its fd 4.
-        to_browser_read, self.to_browser = os.pipe()
-        self.from_browser, from_browser_write = os.pipe()
-
-        def give_pipes():
-            os.dup2(to_browser_read, 3)
-            os.dup2(from_browser_write, 4)
-
-        self.log = tempfile.TemporaryFile()
-        # Started before any thread of this program: the fds are arranged in
-        # the child before it runs Chromium. Python's own fds do not survive
-        # the exec (they are not inheritable); 3 and 4 do.
-        self.process = subprocess.Popen(
-            [os.environ.get("JULIA_CHROMIUM") or shutil.which("chromium")
-             or "chromium"] + flags + ["about:blank"],
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
-            close_fds=False, preexec_fn=give_pipes)
-        os.close(to_browser_read)
-        os.close(from_browser_write)
-        self.next_id = 0
-        self.replies = {}
+        ] + (["--no-sandbox"] if os.geteuid() == 0 else []) + list(extra_flags):
+            options.add_argument(flag)
+        # The DevTools events of the tab (Network.*), as chromedriver logs them.
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+        service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver",
+                          log_path=self.log_path)
         self.events = []
-        self.changed = threading.Condition()
-        self.closed = False
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        buffer = b""
-        while True:
-            chunk = os.read(self.from_browser, 1 << 20)
-            if not chunk:
-                break
-            buffer += chunk
-            *messages, buffer = buffer.split(b"\0")
-            with self.changed:
-                for message in messages:
-                    message = json.loads(message)
-                    if "id" in message:
-                        self.replies[message["id"]] = message
-                    else:
-                        self.events.append(message)
-                self.changed.notify_all()
-        with self.changed:
-            self.closed = True
-            self.changed.notify_all()
-
-    def call(self, method, params=None, session=None, timeout=60):
-        with self.changed:
-            self.next_id += 1
-            number = self.next_id
-        message = {"id": number, "method": method, "params": params or {}}
-        if session:
-            message["sessionId"] = session
-        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
-        with self.changed:
-            if not self.changed.wait_for(
-                    lambda: number in self.replies or self.closed, timeout):
-                raise ProtocolError(f"{method}: no answer in {timeout} s")
-            if number not in self.replies:
-                raise ProtocolError(f"{method}: the browser has gone")
-            reply = self.replies.pop(number)
-        if "error" in reply:
-            raise ProtocolError(f"{method}: {reply['error']}")
-        return reply["result"]
-
-    def wait_for(self, condition, timeout, what):
-        """Waits, at most timeout seconds, until condition() holds; it is
-        tried again whenever the browser sends anything, and at least every
-        0.1 s."""
-        deadline = time.monotonic() + timeout
-        while not condition():
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise ProtocolError(f"timed out after {timeout} s waiting for {what}")
-            with self.changed:
-                self.changed.wait(min(left, 0.1))
-
-    def events_named(self, method, session=None):
-        with self.changed:
-            return [e["params"] for e in self.events
-                    if e["method"] == method
-                    and (session is None or e.get("sessionId") == session)]
-
-    def close(self):
         try:
-            self.call("Browser.close", timeout=10)
-        except ProtocolError:
-            pass
+            self.driver = webdriver.Chrome(service=service, options=options)
+        except WebDriverException as error:
+            raise ProtocolError(f"starting Chromium: {error.msg}\n"
+                                + self.output()[-4000:]) from error
+        # The tab opens on Chromium's new-tab page, whose own requests are
+        # none of the site's.
+        self.navigate("about:blank")
+        self.driver.get_log("performance")
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": HOOK})
+
+    def cdp(self, method, params=None):
+        """One DevTools call on the tab."""
         try:
-            self.process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        os.close(self.to_browser)
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-    def output(self):
-        self.log.seek(0)
-        return self.log.read().decode(errors="replace")
-
-
-class Page:
-    """A new tab of the browser, watched from before its first script."""
-
-    def __init__(self, browser):
-        self.browser = browser
-        target = browser.call("Target.createTarget", {"url": "about:blank"})
-        self.session = browser.call("Target.attachToTarget", {
-            "targetId": target["targetId"], "flatten": True})["sessionId"]
-        for domain in ("Page", "Runtime", "Network"):
-            self.call(f"{domain}.enable")
-        self.call("Page.addScriptToEvaluateOnNewDocument", {"source": HOOK})
-
-    def call(self, method, params=None, timeout=60):
-        return self.browser.call(method, params, self.session, timeout)
+            return self.driver.execute_cdp_cmd(method, params or {})
+        except WebDriverException as error:
+            raise ProtocolError(f"{method}: {error.msg}") from error
 
     def navigate(self, url):
-        reply = self.call("Page.navigate", {"url": url})
-        if reply.get("errorText"):
-            raise ProtocolError(f"navigating to {url}: {reply['errorText']}")
-        # Once the tab shows the new document, what is evaluated runs there,
-        # not in about:blank.
-        self.browser.wait_for(
-            lambda: any(e["frame"]["url"] == url and "parentId" not in e["frame"]
-                        for e in self.events("Page.frameNavigated")),
-            60, f"the tab to show {url}")
+        """Opens url in the tab; returns once its document has loaded."""
+        try:
+            self.driver.get(url)
+        except WebDriverException as error:
+            raise ProtocolError(f"navigating to {url}: {error.msg}") from error
+
+    def reload(self):
+        try:
+            self.driver.refresh()
+        except WebDriverException as error:
+            raise ProtocolError(f"reloading: {error.msg}") from error
 
     def evaluate(self, expression):
-        reply = self.call("Runtime.evaluate", {
+        """The value of a JavaScript expression in the tab, its promise
+        awaited."""
+        reply = self.cdp("Runtime.evaluate", {
             "expression": expression, "returnByValue": True,
             "awaitPromise": True})
         if "exceptionDetails" in reply:
             raise ProtocolError(f"{expression}: {reply['exceptionDetails']}")
         return reply["result"].get("value")
 
-    def wait_for(self, expression, timeout, what=None):
+    def wait_for(self, condition, timeout, what):
+        """Waits, at most timeout seconds, until condition() holds; it is
+        tried every 0.1 s."""
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() >= deadline:
+                raise ProtocolError(f"timed out after {timeout} s waiting for {what}")
+            time.sleep(0.1)
+
+    def wait_for_expression(self, expression, timeout, what=None):
         """Waits, at most timeout seconds, until the expression is true in
-        the page."""
-        self.browser.wait_for(lambda: self.evaluate(expression), timeout,
-                              what or expression)
+        the tab."""
+        self.wait_for(lambda: self.evaluate(expression), timeout,
+                      what or expression)
 
-    def events(self, method):
-        return self.browser.events_named(method, self.session)
-
-    def uncaught_exceptions(self):
-        return [e["exceptionDetails"] for e in self.events("Runtime.exceptionThrown")]
-
-    def console_lines(self):
-        return [" ".join(str(a.get("value", a.get("description", "")))
-                         for a in e["args"])
-                for e in self.events("Runtime.consoleAPICalled")]
+    def devtools_events(self, method):
+        """The parameters of every DevTools event of that name the tab has
+        sent so far."""
+        for entry in self.driver.get_log("performance"):
+            self.events.append(json.loads(entry["message"])["message"])
+        return [e["params"] for e in self.events if e["method"] == method]
 
     def requested_urls(self):
-        return [e["request"]["url"] for e in self.events("Network.requestWillBeSent")]
+        return [e["request"]["url"]
+                for e in self.devtools_events("Network.requestWillBeSent")]
+
+    def responses(self):
+        """{url: response} of every answered request so far, the last
+        answer of each."""
+        return {e["response"]["url"]: e["response"]
+                for e in self.devtools_events("Network.responseReceived")}
+
+    def uncaught_exceptions(self):
+        return self.evaluate("__watch.errors")
+
+    def console_lines(self):
+        return self.evaluate("__watch.console")
 
     def frame_count(self):
         return self.evaluate("__watch.frames.length")
@@ -327,7 +282,8 @@ class Page:
             f"[__watch.frames[{index}].width, __watch.frames[{index}].height]")
         if width is None:
             raise ProtocolError(f"frame {index + 1} was not drawn with WebGL")
-        rgba = base64.b64decode(self.evaluate(f"__watch.frame({index})"))
+        rgba = zlib.decompress(
+            base64.b64decode(self.evaluate(f"__watch.frame({index})")), -15)
         bgra = bytearray(len(rgba))
         bgra[0::4] = rgba[2::4]
         bgra[1::4] = rgba[1::4]
@@ -338,6 +294,21 @@ class Page:
             bytes(bgra[y * row:(y + 1) * row]) for y in range(height - 1, -1, -1))
 
     def screenshot(self):
-        reply = self.call("Page.captureScreenshot", {"format": "png"})
-        return base64.b64decode(reply["data"])
+        return base64.b64decode(self.cdp("Page.captureScreenshot",
+                                         {"format": "png"})["data"])
 
+    def output(self):
+        """What chromedriver and Chromium logged."""
+        try:
+            with open(self.log_path, errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+    def close(self):
+        if hasattr(self, "driver"):
+            try:
+                self.driver.quit()
+            except WebDriverException:
+                pass
+        shutil.rmtree(self.profile, ignore_errors=True)
