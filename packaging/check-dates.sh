@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
-# Fails unless every file in a package (a .deb or a .zip) is dated by the
-# last commit of the sources it was made from, not by the time it was made:
+# Fails unless every entry of a zip is dated by the last commit of the
+# sources it was made from, not by the time it was made:
 #
-#   packaging/check-dates.sh PACKAGE SOURCE_DIR
+#   packaging/check-dates.sh ZIP SOURCE_DIR
 set -euo pipefail
 epoch=$(git -C "$2" log -1 --format=%ct)
 export TZ=UTC
 case $1 in
-  *.deb)
-    want=$(date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
-    dates=$(dpkg-deb --fsys-tarfile "$1" | tar -tv --full-time |
-      awk '{ print $4 " " $5 }') ;;
   *.zip)
     want=$(date -d "@$epoch" '+%Y%m%d.%H%M%S')
     dates=$(unzip -Z -T "$1" | awk 'NF >= 8 && $1 ~ /^[-d]/ { print $7 }') ;;

@@ -9,11 +9,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" dpkg --add-architecture arm64
-fi
 install_missing_packages g++-aarch64-linux-gnu qemu-user-static clang llvm \
   cmake make xvfb xauth libsdl2-dev:arm64 libegl-mesa0:arm64 \
   libgl1-mesa-dri:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxtst-dev:arm64

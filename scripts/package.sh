@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Installs what making the Debian package needs (dpkg-shlibdeps and file find
-# the libraries it links, git dates it by the last commit, python3 sets the
-# file modes in its archive), builds the viewer in Release in build/ and
-# makes build/julia-viewer_<version>_<architecture>.deb.
+# Makes the Debian packages into build-deb/ (emptied first): the source
+# package, julia-viewer_<version>.dsc with its tarball, and from it the
+# amd64 and arm64 binary packages, julia-viewer_<version>_<arch>.deb with
+# their .changes and .buildinfo, each built by sbuild in a clean Debian 12
+# root (packaging/debian/build.sh). Installs the few tools that needs first;
+# the first run on a machine also makes that root, which later runs reuse.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-install_missing_packages "${VIEWER_PACKAGES[@]}" dpkg-dev file git python3
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
-cmake --build build -j "$(nproc)"
-(cd build && cpack -G DEB)
+install_missing_packages "${DEBIAN_BUILD_TOOLS[@]}"
+bash packaging/debian/build.sh build-deb

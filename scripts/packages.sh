@@ -1,5 +1,7 @@
 # Installs the Debian or Ubuntu packages named as arguments that are not
-# installed yet, through sudo when not root. Sourced by the other scripts.
+# installed yet, through sudo when not root; a name with another
+# architecture's suffix (libsdl2-dev:arm64) adds that architecture through
+# multiarch first. Sourced by the other scripts.
 install_missing_packages() {
   local missing=()
   local package arch native
@@ -17,6 +19,13 @@ install_missing_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  for package in "${missing[@]}"; do
+    arch=${package##*:}
+    if [[ $package == *:* ]] && [ "$arch" != "$native" ] &&
+      ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      "${sudo[@]}" dpkg --add-architecture "$arch"
+    fi
+  done
   # Others may be installing at the same time: wait for dpkg's lock.
   local apt=(apt-get -o DPkg::Lock::Timeout=900)
   echo "Installing: ${missing[*]}"
@@ -30,7 +39,16 @@ install_missing_packages() {
 VIEWER_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libegl-mesa0
   libgl1-mesa-dri)
 
-# What making and checking the Debian package needs (packaging/).
-PACKAGE_TOOLS=(dpkg-dev fakeroot file lintian desktop-file-utils appstream
-  devscripts man-db debootstrap git diffoscope-minimal python3 disorderfs
-  fuse3)
+# What making the Debian packages needs: the source package from git's tree
+# (dpkg-dev, debhelper for its clean), and sbuild in a root made by
+# mmdebstrap, through user namespaces (uidmap).
+DEBIAN_BUILD_TOOLS=(git dpkg-dev debhelper sbuild mmdebstrap uidmap)
+
+# What checking them needs (packaging/debian/): Debian's tools, the build
+# dependencies of a build on this machine for amd64 and for arm64 (with the
+# arm64 SDL spy, built for the package's run under qemu), and what the zip's
+# checks share with them.
+PACKAGE_TOOLS=("${DEBIAN_BUILD_TOOLS[@]}" lintian desktop-file-utils appstream
+  devscripts man-db autopkgtest piuparts reprotest faketime disorderfs fuse3
+  diffoscope-minimal cmake libsdl2-dev crossbuild-essential-arm64
+  qemu-user-static libsdl2-dev:arm64)
