@@ -34,12 +34,12 @@ allow_user_namespaces() {
   done
 }
 
-allow_user_namespaces
 mkdir -p "$cache"
-# Another build or test may be making the same tarball: the first makes it,
-# the others wait for it.
+# Another build or test may be making the same tarball, or adding the same
+# IDs: the first does it, the others wait for it.
 exec 9>"$cache/mmdebstrap.lock"
 flock 9
+allow_user_namespaces
 if [ ! -s "$tarball" ]; then
   log=$cache/mmdebstrap-$variant.log
   # With no mirror named, mmdebstrap takes Debian's, with its updates and
