@@ -45,10 +45,11 @@ VIEWER_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libegl-mesa0
 DEBIAN_BUILD_TOOLS=(git dpkg-dev debhelper sbuild mmdebstrap uidmap)
 
 # What checking them needs (packaging/debian/): Debian's tools, the build
-# dependencies of a build on this machine for amd64 and for arm64 (with the
+# dependencies of a build on this machine for amd64 and for arm64
+# (build-essential, which dpkg-buildpackage asks of every build, and the
 # arm64 SDL spy, built for the package's run under qemu), and what the zip's
 # checks share with them.
 PACKAGE_TOOLS=("${DEBIAN_BUILD_TOOLS[@]}" lintian desktop-file-utils appstream
   devscripts man-db autopkgtest piuparts reprotest faketime disorderfs fuse3
-  diffoscope-minimal cmake libsdl2-dev crossbuild-essential-arm64
-  qemu-user-static libsdl2-dev:arm64)
+  diffoscope-minimal build-essential cmake libsdl2-dev
+  crossbuild-essential-arm64 qemu-user-static libsdl2-dev:arm64)
