@@ -13,30 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "display/screen.h"
 #include "support/julia_image.h"
 #include "viewer/julia_pass.h"
-#include "viewer/palette.h"
 #include "viewer/refinement.h"
 
 namespace {
 
 // The picture a window shows after `passes` passes, as FinishedImageRgb.
 std::vector<uint32_t> FrameAfter(int passes) {
-  CColor palette[kPaletteSize];
-  BuildPalette(palette);
-  GiveScreenBuffer(0);
-  screen.Clear(CColor(0, 0, 0, 255));
-  for (int pass = 0; pass < passes; ++pass) {
-    RenderRefinementPass(pass, palette);
-  }
-  std::vector<uint32_t> rgb;
-  for (int i = 0; i < kJuliaWidth * kJuliaHeight; ++i) {
-    const CColor& c = screen.pixels[i];
-    rgb.push_back(uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
-  }
-  TakeScreenBuffer();
-  return rgb;
+  return PictureOf(ComputeImageAfter(passes));
 }
 
 TEST(GoldenImageTest, OnlyTheLastFrameIsComplete) {

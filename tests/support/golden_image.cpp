@@ -12,14 +12,17 @@ constexpr uint32_t kBlack = 0x000000;
 
 }  // namespace
 
+std::vector<uint32_t> PictureOf(const std::vector<CColor>& image) {
+  std::vector<uint32_t> words;
+  words.reserve(image.size());
+  for (const CColor& c : image) {
+    words.push_back(uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
+  }
+  return words;
+}
+
 const std::vector<uint32_t>& FinishedImageRgb() {
-  static const std::vector<uint32_t> rgb = [] {
-    std::vector<uint32_t> words;
-    for (const CColor& c : ComputeFinishedImage()) {
-      words.push_back(uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
-    }
-    return words;
-  }();
+  static const std::vector<uint32_t> rgb = PictureOf(ComputeFinishedImage());
   return rgb;
 }
 

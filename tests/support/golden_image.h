@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/color.h"
 #include "support/child_process.h"
 
 // The finished image as a display shows it, and the one rule by which every
@@ -27,6 +28,9 @@
 // picture that shows some but not all of that lattice (a capture torn
 // between two frames, a window's contents before the program first drew) is
 // not complete either.
+
+// An image the program drew (julia_image.h) as a display shows it.
+std::vector<uint32_t> PictureOf(const std::vector<CColor>& image);
 
 // The finished image: the 64 passes drawn in Bayer order. Computed once.
 const std::vector<uint32_t>& FinishedImageRgb();

@@ -20,15 +20,20 @@ void TakeScreenBuffer() {
   screen.pixels = nullptr;
 }
 
-std::vector<CColor> ComputeFinishedImage() {
+std::vector<CColor> ComputeImageAfter(int passes) {
   CColor palette[kPaletteSize];
   BuildPalette(palette);
   GiveScreenBuffer(0);
-  for (int pass = 0; pass < kPassCount; ++pass) {
+  screen.Clear(CColor(0, 0, 0, 255));
+  for (int pass = 0; pass < passes; ++pass) {
     RenderRefinementPass(pass, palette);
   }
   std::vector<CColor> image(screen.pixels,
                             screen.pixels + kJuliaWidth * kJuliaHeight);
   TakeScreenBuffer();
   return image;
+}
+
+std::vector<CColor> ComputeFinishedImage() {
+  return ComputeImageAfter(kPassCount);
 }

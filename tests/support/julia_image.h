@@ -10,8 +10,12 @@
 void GiveScreenBuffer(unsigned char fill);
 void TakeScreenBuffer();
 
-// The finished image as the program computes it: the palette built, the 64
-// passes drawn in Bayer order into a buffer like the screen's.
+// The image as the program has drawn it after its first `passes` passes: the
+// palette built, the buffer cleared to opaque black, the passes drawn in
+// Bayer order.
+std::vector<CColor> ComputeImageAfter(int passes);
+
+// The finished image: ComputeImageAfter all 64 passes.
 std::vector<CColor> ComputeFinishedImage();
 
 #endif  // JULIA_TESTS_SUPPORT_JULIA_IMAGE_H_
