@@ -164,6 +164,12 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+std::string ReadFileEnd(const std::string& path) {
+  const std::string text = ReadFile(path);
+  const size_t keep = 4000;
+  return text.size() > keep ? text.substr(text.size() - keep) : text;
+}
+
 std::string DesktopEntryValue(const std::string& path, const std::string& key) {
   std::istringstream file(ReadFile(path));
   bool in_group = false;

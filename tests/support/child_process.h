@@ -59,6 +59,10 @@ bool WaitUntil(std::chrono::milliseconds patience,
 // The whole contents of a file, or "" if it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// The last few kB of a file, for a failure's message: the end of a server's
+// log, say.
+std::string ReadFileEnd(const std::string& path);
+
 // The value of `key` in the [Desktop Entry] group of a desktop entry file;
 // "" if it has none.
 std::string DesktopEntryValue(const std::string& path, const std::string& key);

@@ -127,8 +127,4 @@ void ServerProcess::Stop() {
 
 bool ServerProcess::running() { return !Ended(); }
 
-std::string ServerProcess::LogTail() const {
-  const std::string log = ReadFile(log_);
-  const size_t keep = 4000;
-  return log.size() > keep ? log.substr(log.size() - keep) : log;
-}
+std::string ServerProcess::LogTail() const { return ReadFileEnd(log_); }

@@ -125,9 +125,7 @@ std::string WineSession::DriveC(const std::string& path) const {
 }
 
 std::string WineSession::LogTail() const {
-  const std::string log = ReadFile(dir_ + "/wine.log");
-  const size_t keep = 4000;
-  return log.size() > keep ? log.substr(log.size() - keep) : log;
+  return ReadFileEnd(dir_ + "/wine.log");
 }
 
 std::vector<Window> ViewableTopLevelWindows(Display* display) {
