@@ -20,12 +20,12 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import zlib
 
 from selenium import webdriver
-from selenium.common.exceptions import WebDriverException
+from selenium.common.exceptions import TimeoutException, WebDriverException
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.support.wait import WebDriverWait
 
 # Every frame the page presents is read from inside the frame: SDL's WebGL
 # context does not keep its drawing buffer, so once the browser has
@@ -237,11 +237,12 @@ class Browser:
     def wait_for(self, condition, timeout, what):
         """Waits, at most timeout seconds, until condition() holds; it is
         tried every 0.1 s."""
-        deadline = time.monotonic() + timeout
-        while not condition():
-            if time.monotonic() >= deadline:
-                raise ProtocolError(f"timed out after {timeout} s waiting for {what}")
-            time.sleep(0.1)
+        try:
+            WebDriverWait(self.driver, timeout, poll_frequency=0.1).until(
+                lambda _: condition())
+        except TimeoutException:
+            raise ProtocolError(
+                f"timed out after {timeout} s waiting for {what}") from None
 
     def wait_for_expression(self, expression, timeout, what=None):
         """Waits, at most timeout seconds, until the expression is true in

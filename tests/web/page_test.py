@@ -261,25 +261,22 @@ def screenshot(browser, path):
 
 def run(mode, args, browser, server):
     site = args[0]
-    if mode == "frames":
+    # The offline test opens the site itself, after a visit of its own.
+    if mode != "offline":
         browser.navigate(f"{server.origin}/index.html")
+    if mode == "frames":
         frames(browser, args[1], "--flip-bit" in args[2:])
     elif mode == "page":
-        browser.navigate(f"{server.origin}/index.html")
         page_itself(browser, server.origin)
     elif mode == "no-webgl":
-        browser.navigate(f"{server.origin}/index.html")
         no_webgl(browser)
     elif mode == "installable":
-        browser.navigate(f"{server.origin}/index.html")
         installable(browser, server.origin)
     elif mode == "offline":
         offline(browser, server, site, args[1])
     elif mode == "asyncify-only":
-        browser.navigate(f"{server.origin}/index.html")
         asyncify_only(browser, args[1])
     elif mode == "screenshot":
-        browser.navigate(f"{server.origin}/index.html")
         screenshot(browser, args[1])
 
 
